@@ -401,15 +401,8 @@ void ArenaStandin::seedFor(const QString &userId)
                                 {QStringLiteral("10006"), userId, QStringLiteral("10003")}));
         return;
     }
-    // Another account plays with two of its own friends, when it has any.
-    const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId).mid(0, 2) : QStringList();
-    if (friends.isEmpty())
-        return;
-    const quint32 seed = quint32(userId.toLongLong());
-    Game g = makeGame(friends.first(), pick(QString(), int(seed % 5)), 30 + int(seed % 50), friends + QStringList{userId});
-    for (qsizetype i = 0; i < friends.size(); ++i)
-        finish(g, friends.at(i), i == 0 ? Strategy::Trend : Strategy::Hold, seed + quint32(i));
-    m_games.append(g);
+    // Another account has only the games it made or was invited to: the seed makes no game in its
+    // name, nor one between it and another account.
 }
 
 ArenaStandin::Game *ArenaStandin::findGame(qint64 id)

@@ -22,11 +22,12 @@ struct StandinRequest;
 // The friends' K-line arena of the stand-in: games among the demo accounts and their friends, made
 // from the simulated market, so that a game's hidden bars are the bars the client loads.
 //
-// - Each account's games are seeded at its first request: a listed stock, a startTime (a trading
-//   day at least 60 trading days after the market's first day, some weeks before today), the
-//   endTime of the first of the 60 bars ending on it, a creator among the demo friends, the
-//   participants and a createTime a few days back. The first demo account has four: one that five
-//   friends have finished, one it created, one it has finished itself, one nobody has played.
+// - The first demo account's games are seeded at its first request: a listed stock, a startTime (a
+//   trading day at least 60 trading days after the market's first day, some weeks before today),
+//   the endTime of the first of the 60 bars ending on it, a creator among the demo friends, the
+//   participants and a createTime a few days back: four, one that five friends have finished, one
+//   it created, one it has finished itself, one nobody has played. Every player but the account is
+//   one of the stand-in's own people; any other account has only the games made by users.
 // - The friends' plays are results of simple strategies (holding, following the trend, trading
 //   against it, swinging), some with faces, valued by the stand-in's own copy of the game's rules
 //   in single precision as the phones value them.

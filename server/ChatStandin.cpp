@@ -520,7 +520,9 @@ void ChatStandin::seedDemoChats()
     };
 
     const QString me = QStringLiteral("10001");
-    const QString second = QStringLiteral("10002");
+    // The demo friend who has just begun: the newcomer's questions are his, never an account's
+    // that someone signs in as.
+    const QString newcomer = QStringLiteral("10007");
     const QString jiangnan = QStringLiteral("10003");
     const int day = 24 * 60;
 
@@ -603,7 +605,7 @@ void ChatStandin::seedDemoChats()
          },
          {}, 0);
 
-    seed({me, second}, false, 3 * day,
+    seed({me, newcomer}, false, 3 * day,
          {
              {2 * day + 60, 1, "老师好，我刚开户，想请教一下[害羞]"},
              {2 * day + 55, 0, "欢迎！新手先从熟悉的行业看起，别急着满仓。"},

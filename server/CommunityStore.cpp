@@ -41,12 +41,14 @@ struct CommunityPoster {
     const char *description;
 };
 
-// The posters: the demo accounts, the demo friends and five accounts that never sign in.
+// The posters: the first demo account (its own history), the demo friends and the stand-in's own
+// people who never sign in. The second demo account is none: it has written nothing until its
+// user does.
 const QList<CommunityPoster> &posters()
 {
     static const QList<CommunityPoster> list = {
         {"10001", "溪石老股民", "1", 3, "3", "价值投资，长期持有。"},
-        {"10002", "新股民", "0", 1, "1", ""},
+        {"10016", "小林学股", "0", 1, "1", "跟着前辈慢慢学。"},
         {"10003", "江南价投", "1", 4, "3", "只买看得懂的公司。"},
         {"10004", "短线小鹿", "0", 2, "1", "快进快出，严格止损。"},
         {"10005", "老周看盘", "1", 4, "2", "每天收盘写复盘。"},

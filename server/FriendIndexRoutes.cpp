@@ -71,6 +71,18 @@ void addDemoFriends(AccountStore &store)
         a.selfDescription = QString::fromUtf8(f.selfDescription);
         store.addAccount(a);
     }
+    // The stranger whose request waits for the demo account, one of the community's posters (whose
+    // profile the community fills in): an account of the store before anything names him.
+    if (!store.account(WaitingRequester)) {
+        StandinAccount a;
+        a.userId = WaitingRequester;
+        a.userAccount = QStringLiteral("1390000") + a.userId.right(4);
+        a.name = QStringLiteral("稳健小赵");
+        a.sex = QStringLiteral("1");
+        a.isFirstLogin = 1;
+        a.time = QStringLiteral("20150301093000");
+        store.addAccount(a);
+    }
     // The friendships and requests are laid down once: what users change later stays changed.
     SocialStore &social = store.social();
     if (social.isSeeded())
@@ -83,12 +95,14 @@ void addDemoFriends(AccountStore &store)
     for (const auto &pair : pairs)
         social.befriend(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]), SocialStore::chinaTime(60 * 86400),
                         false);
-    // The first friend came through a request the demo account accepted a month ago; the second
-    // demo account has asked it this morning and waits for an answer.
+    // The first friend came through a request the demo account accepted a month ago; one of the
+    // community's posters, no friend yet, has asked it this morning and waits for an answer. Both
+    // are the stand-in's own people: a seeded request never comes from an account someone signs in
+    // as (the second demo account asks nobody until its user does).
     social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),
                          SocialStore::chinaTime(40 * 86400));
     social.accept(kDemoUser, QStringLiteral("10003"), SocialStore::chinaTime(40 * 86400 - 600));
-    social.recordRequest(QStringLiteral("10002"), kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
+    social.recordRequest(WaitingRequester, kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
                          SocialStore::chinaTime(2 * 3600));
     social.markSeeded();
 }
@@ -99,6 +113,19 @@ QStringList friendsOf(const AccountStore &store, const QString &userId)
     QStringList ids = store.social().friendsOf(userId);
     ids.removeIf([&](const QString &id) { return !store.account(id); });
     return ids;
+}
+
+QStringList ownPeopleAmongFriends(const AccountStore &store, const QString &userId)
+{
+    QStringList ids = friendsOf(store, userId);
+    ids.removeIf([&](const QString &id) { return store.signsIn(id); });
+    return ids;
+}
+
+bool isFirstDemoAccount(const AccountStore &store, const QString &userId)
+{
+    const std::optional<StandinAccount> demo = store.accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
+    return demo && !userId.isEmpty() && demo->userId == userId;
 }
 
 QVariantMap indexObject(const SimulatedMarket &market, const QString &userId, const QString &name,

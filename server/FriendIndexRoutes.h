@@ -24,13 +24,23 @@ void installFriendIndexRoutes(StandinServer &server, std::shared_ptr<AccountStor
 
 namespace friend_index {
 
+// The stand-in's own person (a poster of the community, no friend of the demo account) whose
+// friend request waits for the demo account's answer.
+inline const QString WaitingRequester = QStringLiteral("10015");
+
 // Five friends of the demo account, accounts of the store with their watch lists (the last one
 // empty); added unless their ids are taken. Once per social store (AccountStore::social): the demo
-// account's friendships with them, an accepted request of the first, and a request of the second
-// demo account waiting for the demo account's answer.
+// account's friendships with them, an accepted request of the first, and a request of
+// WaitingRequester waiting for the demo account's answer.
 void addDemoFriends(AccountStore &store);
 // The stored friends of a user that are accounts of the store (the secretary is left out).
 QStringList friendsOf(const AccountStore &store, const QString &userId);
+// Those of them who are the stand-in's own people, whom nobody signs in as: the only ones a seed
+// may give words and acts to.
+QStringList ownPeopleAmongFriends(const AccountStore &store, const QString &userId);
+// Whether the user is the first demo account (13800138000), the one account whose own history the
+// seeds lay down.
+bool isFirstDemoAccount(const AccountStore &store, const QString &userId);
 // One entry of the replies for a name and a watch list.
 QVariantMap indexObject(const SimulatedMarket &market, const QString &userId, const QString &name,
                         const QStringList &codes);

@@ -62,7 +62,7 @@ struct CircleCard {
 // One of each kind of shared item; the last names a screen this version does not have.
 const CircleCard kCards[] = {
     {"hpd", 1, "我参与了选股投票", "你看好哪一只？快来投票", "{\"pickId\":\"301\"}", ""},
-    {"talkd", 1, "好股说：银行股的春天", "本期嘉宾聊聊银行股的估值修复", "{\"talkId\":\"12\",\"hostId\":\"10002\"}", ""},
+    {"talkd", 1, "好股说：银行股的春天", "本期嘉宾聊聊银行股的估值修复", "{\"talkId\":\"302\",\"hostId\":\"30002\"}", ""},
     {"dml", 0, "来答题PK吧", "我在答题游戏里等你", "{\"gameId\":\"88\"}", ""},
     {"dkl", 0, "K线擂台战报", "我在K线擂台赢了一局，来挑战", "{\"klineArenaId\":\"5\"}", ""},
     {"ss", 0, "我的查询记录", "最近查了几只银行股", "{\"userId\":\"%1\",\"name\":\"%2\"}", ""},

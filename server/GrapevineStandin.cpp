@@ -231,7 +231,12 @@ void GrapevineStandin::seedUser(const QString &userId)
     m_seededUsers.insert(userId);
     m_changed = true;
     seed();
-    const QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    // Only the stand-in's own people pass rumours on by themselves, and only the first demo account
+    // has a history of its own: an account someone signs in as says nothing it did not post, and
+    // a new one starts with nothing.
+    if (!friend_index::isFirstDemoAccount(*m_accounts, userId))
+        return;
+    const QStringList friends = friend_index::ownPeopleAmongFriends(*m_accounts, userId);
     if (friends.isEmpty() || m_rumours.isEmpty())
         return;
     const QDateTime now = m_market->chinaNow();

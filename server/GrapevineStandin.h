@@ -21,8 +21,9 @@ struct StandinRequest;
 // Stock rumours of the stand-in ("grapevine" under "/qmxcptv1/"). The rumour market is seeded
 // from the simulated market's stocks: kMarketCount rumours over the last 30 days (China time),
 // about a third anonymous, with vote and forward counts from none to thousands, some texts with
-// faces ("[微笑]") or a stock link. Each account that asks gets, once, rumours with its friends
-// both ways (received from each friend, sent to friends, sent to the market).
+// faces ("[微笑]") or a stock link. The first demo account gets, once, rumours with those of its
+// friends who are the stand-in's own people both ways (received from each, sent to them, sent to
+// the market); any other account has only what it and others did.
 //   "findGrapeVineByType" ("type", "page", kPageSize a page from page 1): 5 the newest market
 //       rumours; 6, 7, 8 the most forwarded within 24 hours, 7 and 30 days; 9, 10, 11 the most
 //       believable (believable share of the votes) within the same windows; 1 every rumour the

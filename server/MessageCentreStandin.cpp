@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "ArenaStandin.h"
+#include "FriendIndexRoutes.h"
 #include "FriendsCircleStandin.h"
 #include "PushStandin.h"
 #include "SimulatedMarket.h"
@@ -363,7 +364,6 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     const std::optional<StandinAccount> demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
     if (!demo || demo->userId != userId)
         return;
-    const std::optional<StandinAccount> second = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::NewDemoAccount);
     const auto at = [](qint64 minutesAgo) { return SocialStore::chinaTime(minutesAgo * 60); };
     const auto notice = [&](const QString &type, int level, int tpType, qint64 minutesAgo, const QString &from,
                             const QString &title, const QString &content, const QString &params, const QString &view) {
@@ -422,9 +422,14 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
            QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(QStringLiteral("10004"))),
            compactJson({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
     seedGameNotices(userId);
-    notice(QStringLiteral("ff"), 1, 4, 60 * 5, second ? second->userId : system, QStringLiteral("你可能认识的人"),
-           QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(second ? second->name : QStringLiteral("新朋友")),
-           second ? second->userId : QString(), QString());
+    // Someone the account may know: the one of the stand-in's own people whose request waits for
+    // it (asking him back still leaves his request to answer), never an account someone signs in
+    // as, whom the seed would introduce to it without either having asked.
+    const QString suggested = friend_index::WaitingRequester;
+    const bool suggestable = m_accounts->account(suggested) && !m_accounts->signsIn(suggested);
+    notice(QStringLiteral("ff"), 1, 4, 60 * 5, suggestable ? suggested : system, QStringLiteral("你可能认识的人"),
+           QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(suggestable ? nameOf(suggested) : QStringLiteral("新朋友")),
+           suggestable ? suggested : QString(), QString());
     notice(QStringLiteral("lt"), 1, 0, 60 * 4, system, QStringLiteral("新玩法上线"),
            QStringLiteral("全新的“猜大盘”游戏上线啦，每天收盘前猜涨跌，赢取积分"),
            compactJson({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));
@@ -472,22 +477,22 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
             add(n);
         }
     }
-    // The second demo account's request of this morning, as the social store has it.
-    if (second) {
-        for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {
-            if (r.other == second->userId && r.status == 2) {
-                Notice n;
-                n.userId = userId;
-                n.msgType = QStringLiteral("fr");
-                n.msgLevel = 1;
-                n.tpType = 1;
-                n.msgTime = r.updateTime;
-                n.fromUid = second->userId;
-                n.title = QStringLiteral("%1 请求加你为好友").arg(second->name);
-                n.content = r.content;
-                n.params = QString::number(r.recordId);
-                add(n);
-            }
+    // The request of this morning that waits for the account, as the social store has it: one of
+    // the stand-in's own people asked (a request of a user who signs in became his notice when he
+    // sent it).
+    for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {
+        if (r.status == 2 && !m_accounts->signsIn(r.other) && m_accounts->account(r.other)) {
+            Notice n;
+            n.userId = userId;
+            n.msgType = QStringLiteral("fr");
+            n.msgLevel = 1;
+            n.tpType = 1;
+            n.msgTime = r.updateTime;
+            n.fromUid = r.other;
+            n.title = QStringLiteral("%1 请求加你为好友").arg(nameOf(r.other));
+            n.content = r.content;
+            n.params = QString::number(r.recordId);
+            add(n);
         }
     }
 }

@@ -61,7 +61,8 @@ class StockPkStandin;
 // does to another files the other's notice with a push: a stock PK challenge ("spk" 1), an invitation to a stock-pick vote ("hp" 1), to a
 // K-line arena game ("kl" 4), a comment on the other's post in the friends' feed ("fc" 1) and on
 // an article of the other's newspaper ("np" 1, opening the article). The first demo account's notices are laid down at its first
-// request: a request of the second demo account, an accepted request, stock notices from the
+// request, every one from the system or the stand-in's own people (never from another account):
+// the request of one of them that waits for it, an accepted request, stock notices from the
 // simulated market, a friend suggestion (sent again once after the account has read past it),
 // one naming a screen of a newer version, and the secretary's welcome with faces, stock mentions
 // and a link; with the game stores set (setGames), a stock-pick vote it is invited to and has not

@@ -235,6 +235,7 @@ struct NewspaperStandin::Model {
     QDateTime now;
     QHash<QString, User> users;
     QStringList pool; // every user who reads and subscribes
+    QStringList speakers; // those of the pool who write the made-up comments and read: no account
     QList<Paper> papers;
     QHash<int, int> paperIndex;
     QList<Article> articles;
@@ -299,11 +300,14 @@ const NewspaperStandin::Model &NewspaperStandin::model()
     m->phase = phase;
     m->now = now;
 
-    // Users: the writers, the demo friends and the two demo accounts.
+    // Users: the writers, the demo friends and the two demo accounts. Only the stand-in's own
+    // people (the writers and the demo friends) say and read anything made up here: the demo
+    // accounts only subscribe, the first to what its user chose.
     for (const Writer &w : kWriters) {
         const QString id = QString::fromLatin1(w.id);
         m->users.insert(id, {id, QString::fromUtf8(w.name), QString::fromUtf8(w.desc), w.vip});
         m->pool.append(id);
+        m->speakers.append(id);
     }
     QStringList accountIds = {DemoUser, QStringLiteral("10002")};
     for (int i = 3; i <= 7; ++i)
@@ -318,6 +322,8 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             }
         m->users.insert(id, u);
         m->pool.append(id);
+        if (id != DemoUser && id != QLatin1String("10002") && !(m_accounts && m_accounts->signsIn(id)))
+            m->speakers.append(id);
     }
 
     // Papers, founded months to years ago, always on the same days before today.
@@ -580,7 +586,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         for (int j = 0; j < count; ++j) {
             Model::Comment c;
             c.id = pl.id * 8 + j;
-            c.user = m->pool.at(int((h >> 4) + quint32(j) * 5) % m->pool.size());
+            c.user = m->speakers.at(int((h >> 4) + quint32(j) * 5) % m->speakers.size());
             const QString stock = a && !a->stocks.isEmpty() ? a->stocks.first() : QString();
             QString stockName;
             for (const StockName &s : kNewspaperStocks)
@@ -598,7 +604,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         if (!forwardedHere && (h % 4 == 0 || pl.top)) {
             Model::Comment v;
             v.id = pl.id * 8 + 7;
-            v.user = m->pool.at(int(h >> 9) % m->pool.size());
+            v.user = m->speakers.at(int(h >> 9) % m->speakers.size());
             v.fUrl = voiceName; // made into an address when answered
             v.time = pl.placed.addSecs(20 * 60);
             if (v.time > now)
@@ -616,8 +622,8 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         m->comments.insert(pl.id, list);
         // Readers made up for the seeded placements only: one made here is read by who opens it.
         QStringList readers;
-        for (const QString &u : std::as_const(m->pool))
-            if (!forwardedHere && u != DemoUser && u != QLatin1String("10002") && paperMix(u, pl.id) % 100 < 40)
+        for (const QString &u : std::as_const(m->speakers))
+            if (!forwardedHere && paperMix(u, pl.id) % 100 < 40)
                 readers.append(u);
         m->readers.insert(pl.id, readers);
     }

@@ -288,7 +288,9 @@ bool QuizStandin::seedDemoGames()
     if (!demo)
         return false;
     const QString me = demo->userId;
-    const QStringList f = friend_index::friendsOf(*m_accounts, me);
+    // Its friends among the stand-in's own people only: no seeded game or word of an account
+    // someone signs in as.
+    const QStringList f = friend_index::ownPeopleAmongFriends(*m_accounts, me);
     QMutexLocker lock(&m_mutex);
     if (f.size() < 4 || !m_games.isEmpty())
         return false;

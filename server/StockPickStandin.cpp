@@ -132,7 +132,10 @@ void StockPickStandin::seed()
     if (codes.size() < 10)
         return;
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
-    const QStringList demoFriends = friendsOf(FirstDemoUser);
+    // Only the stand-in's own people among the demo account's friends create, are invited and vote:
+    // an account someone signs in as (who may have become its friend before the first vote was
+    // asked for) has done none of it.
+    const QStringList demoFriends = m_accounts ? friend_index::ownPeopleAmongFriends(*m_accounts, FirstDemoUser) : QStringList();
     QStringList named;
     for (const NamedCreator &c : kCreators)
         named << QString::fromLatin1(c.id);

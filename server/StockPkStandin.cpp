@@ -265,7 +265,11 @@ void StockPkStandin::seedFor(const QString &userId)
                 return;
         }
     }
-    QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    // Only the first demo account has a history, and only with the stand-in's own people: the seed
+    // puts no challenge, stock or word in the name of an account someone signs in as.
+    if (!friend_index::isFirstDemoAccount(*m_accounts, userId))
+        return;
+    QStringList friends = friend_index::ownPeopleAmongFriends(*m_accounts, userId);
     if (friends.isEmpty())
         return;
     friends = friends.mid(0, 5);
@@ -353,7 +357,7 @@ void StockPkStandin::seedFor(const QString &userId)
     // One ended contest of everybody the demo knows, so that a long ranking folds.
     QStringList everybody;
     for (const StandinAccount &a : m_accounts->accounts()) {
-        if (a.userId != userId)
+        if (a.userId != userId && !m_accounts->signsIn(a.userId))
             everybody << a.userId;
     }
     if (everybody.size() >= 6) {

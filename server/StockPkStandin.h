@@ -24,8 +24,9 @@ struct StandinRequest;
 // The stock PK of the stand-in: contests among an account and its friends, each player with one
 // listed stock, over a period of trading days, for an award.
 //
-// - A user's contests are seeded at his first request when he has friends: about 25 between him
-//   and up to five of them, in every state: challenges he sent and challenges sent to him (some
+// - The first demo account's contests are seeded at its first request: about 25 between it and up
+//   to five of its friends who are the stand-in's own people (never another account someone signs
+//   in as; any other account has only the contests users made), in every state: challenges he sent and challenges sent to him (some
 //   accepted, some not), running contests and ended ones. The state follows from the dates and
 //   the market's clock: before the begin date a challenge (0), up to the end date running (1),
 //   after it ended (2). Dates are relative to the market's today.

@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
 #include "StandinCommon.h"
 #include "StandinRequest.h"
@@ -129,15 +130,16 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
     if (!a)
         return list;
+    // Made up for the stand-in's own people and the first demo account's own history only: an
+    // account someone signs in as has looked up what it saved, nothing more.
+    const bool madeUp = !m_accounts->signsIn(userId) || friend_index::isFirstDemoAccount(*m_accounts, userId);
     QStringList codes;
-    for (const QString &code : (a->watchList.isEmpty() ? queryFallbackCodes() : a->watchList))
+    for (const QString &code : (!madeUp ? QStringList() : a->watchList.isEmpty() ? queryFallbackCodes() : a->watchList))
         if (!named(code).isEmpty())
             codes << code;
-    if (codes.isEmpty())
-        return list;
     const QDate today = now.date();
     bool nestedDone = m_nested.size() != 2;
-    for (int day = 0; day < Days; ++day) {
+    for (int day = 0; day < Days && !codes.isEmpty(); ++day) {
         const quint32 daySeed = querySeedOf(userId, day);
         const int count = int(daySeed % 3);
         for (int i = 0; i < count; ++i) {

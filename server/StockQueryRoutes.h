@@ -17,8 +17,8 @@ class StandinServer;
 // The stocks each stand-in user looked up, as a friend's stock-query history lists them: "ss"
 // records of the user ({"msgId","msgType":"ss","msgTime","userId","fromUid","title","content"}),
 // whose "content" is the queried stocks' short names with their codes in brackets, joined by ",".
-// Every user has 30 days of made-up records from the watch list (the same every time, none after
-// now), one of them naming a stock whose name holds another's beside that other; each account's
+// The stand-in's own people and the first demo account have 30 days of made-up records from the
+// watch list (the same every time, none after now; an account someone signs in as has none), one of them naming a stock whose name holds another's beside that other; each account's
 // own saved searches ("addSearchStock", "<codes>:<userId>") become records of that account at
 // the time they arrive.
 //

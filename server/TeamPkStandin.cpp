@@ -218,13 +218,17 @@ void TeamPkStandin::seedFor(const QString &userId)
     if (m_seeded.contains(userId) || !m_accounts)
         return;
     m_seeded << userId;
-    const QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    // Only the first demo account has a world, and only with the stand-in's own people: the seed
+    // puts no team, stock or word in the name of an account someone signs in as.
+    if (!friend_index::isFirstDemoAccount(*m_accounts, userId))
+        return;
+    const QStringList friends = friend_index::ownPeopleAmongFriends(*m_accounts, userId);
     if (friends.isEmpty())
         return;
-    // Everybody the user might meet: his friends first, then the other accounts.
+    // Everybody the user might meet: his friends first, then the stand-in's other people.
     QStringList others = friends;
     for (const StandinAccount &a : m_accounts->accounts()) {
-        if (a.userId != userId && !others.contains(a.userId))
+        if (a.userId != userId && !others.contains(a.userId) && !m_accounts->signsIn(a.userId))
             others << a.userId;
     }
     QStringList codes;

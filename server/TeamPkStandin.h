@@ -25,8 +25,9 @@ struct StandinRequest;
 // The team PK of the stand-in ("/qmxvsgame/"): teams of two friends meet in game rooms, each
 // player naming one stock; the sums of the players' gains decide a room.
 //
-// - A user's world is seeded at his first request when he has friends: teams of him with his
-//   friends and of his friends among themselves, and about 30 rooms in the four states (expired
+// - The first demo account's world is seeded at its first request: teams of it with its friends
+//   and of its friends among themselves, everyone in it but the account one of the stand-in's own
+//   people (any other account has only the teams and rooms users made), and about 30 rooms in the four states (expired
 //   for lack of players, preparing, running, ended), with him in team 1, in team 2 or only
 //   watching. Dates are trading days relative to the market's today; a preparing room's team 1
 //   may hold players who have not named a stock yet. Gains are the chosen stocks' gains over the

@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
 #include "StandinCommon.h"
 #include "StandinPictures.h"
@@ -59,6 +60,10 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
     QVariantList list;
     const std::optional<StandinAccount> a = accounts.account(userId);
     if (!a)
+        return list;
+    // Made up for the stand-in's own people, and for the first demo account's own history; an
+    // account someone signs in as has done nothing the stand-in would make up for it.
+    if (accounts.signsIn(userId) && !friend_index::isFirstDemoAccount(accounts, userId))
         return list;
     const QStringList codes = a->watchList.isEmpty() ? activityFallbackCodes() : a->watchList;
     const QString avatar = standinpictures::avatarAddress(a->headurl, a->userId, port);

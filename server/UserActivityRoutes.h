@@ -10,8 +10,9 @@ class AccountStore;
 class SimulatedMarket;
 class StandinServer;
 
-// A user's activity as a user's home page lists it, made up for every stand-in user from a seed of
-// the user's id: over the last 30 days (China time, today's messages not after now) notes
+// A user's activity as a user's home page lists it, made up from a seed of the user's id for the
+// stand-in's own people and the first demo account (any other account someone signs in as has
+// none made up): over the last 30 days (China time, today's messages not after now) notes
 // (tpType 1), stock queries of the user's watch-list stocks (tpType 3, msgType "ss", params
 // {"fullcode"}) and shared news (tpType 4, msgType "newsd", params {"title"}), the same every time.
 //

@@ -129,12 +129,14 @@ TEST_F(ChatStandinTest, TwoAccountsChatThroughTheStandin)
     // The seeded pair chat with that friend is the one handed out.
     EXPECT_EQ(topicId, m_chats->pairTopic(kFirst, QStringLiteral("10003")));
 
-    // A chat with the second demo account: the seeded one.
+    // A chat with the second demo account, new (the seeds hold none between the two), and the
+    // first's greeting in it.
     const Outcome pair = call([&](QObject *owner, auto finish, auto fail) {
         return net()->createChatTopic(owner, kFirst, kSecond, finish, fail);
     });
     const QString withSecond = *ChatJonsParser().parseAndGetChatTopicId(pair.map().value("ChatMytopic"), kFirst, false);
     ASSERT_FALSE(withSecond.isEmpty());
+    ASSERT_TRUE(m_chats->addMessage(withSecond, kFirst, QStringLiteral("你好，有问题随时问")));
 
     // The second account reads everything so far: nothing unread.
     switchTo(kSecond);

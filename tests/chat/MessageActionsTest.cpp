@@ -4,6 +4,7 @@
 #include "MessageCentreFixture.h"
 #include "support/ToastWatch.h"
 
+#include "FriendIndexRoutes.h"
 #include "SocialStore.h"
 
 #include <QPushButton>
@@ -59,7 +60,9 @@ TEST_F(MessageActions, AcceptingTheSeededRequestMakesFriendsAndRewritesRowAndSto
     const int row = rowOfType(screen, QStringLiteral("fr"), 1);
     ASSERT_GE(row, 0);
     const Msg request = screen->tableData().at(row);
-    EXPECT_EQ(request.fromUid, Second);
+    // One of the stand-in's own people asked.
+    const QString requester = friend_index::WaitingRequester;
+    EXPECT_EQ(request.fromUid, requester);
 
     // "取消" sends nothing.
     screen->becomeFriend(row);
@@ -91,12 +94,12 @@ TEST_F(MessageActions, AcceptingTheSeededRequestMakesFriendsAndRewritesRowAndSto
     EXPECT_EQ(inStore->tpType, 2);
     // The row now shows no keys; the two are friends on both sides, with a change queued for each.
     EXPECT_EQ(cellAt(screen, row)->reuseIdentifier(), QStringLiteral("MSGTableViewZeroCell"));
-    EXPECT_TRUE(accounts->social().friendsOf(First).contains(Second));
-    EXPECT_TRUE(accounts->social().friendsOf(Second).contains(First));
+    EXPECT_TRUE(accounts->social().friendsOf(First).contains(requester));
+    EXPECT_TRUE(accounts->social().friendsOf(requester).contains(First));
     EXPECT_FALSE(accounts->social().pendingActions(First).isEmpty());
-    EXPECT_FALSE(accounts->social().pendingActions(Second).isEmpty());
+    EXPECT_FALSE(accounts->social().pendingActions(requester).isEmpty());
     // The requester hears of it.
-    const QList<MessageCentreStandin::Notice> theirs = centre->noticesOf(Second);
+    const QList<MessageCentreStandin::Notice> theirs = centre->noticesOf(requester);
     ASSERT_FALSE(theirs.isEmpty());
     EXPECT_EQ(theirs.first().msgType, QStringLiteral("fr"));
     EXPECT_EQ(theirs.first().msgLevel, 2);

@@ -90,12 +90,13 @@ TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
     }
     for (const char *kind : {"fr1/1", "fr2/1", "ms1/0", "ms1/3", "ff1/4", "hp1/0", "spk1/0", "kl4/0"})
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
-    // The request notice names the social store's row of the second account's request.
+    // The request notice names the social store's row of the request of the stand-in's own person
+    // who waits for an answer.
     for (const auto &n : notices)
         if (n.msgType == QLatin1String("fr") && n.msgLevel == 1) {
             const SocialStore::Record *row = accounts->social().recordOf(kFirstAccount, n.params.toLongLong());
             ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->other, kSecondAccount);
+            EXPECT_EQ(row->other, friend_index::WaitingRequester);
         }
     // Another account starts with none.
     EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
@@ -313,6 +314,7 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
             c->requestAnswered(owner, other, accepted, time);
         });
         // The second account's request waits in the first one's notices; the first asks back.
+        store->social().recordRequest(kSecondAccount, kFirstAccount, QStringLiteral("想跟您学学"), SocialStore::chinaTime());
         ASSERT_NE(noticeOf(notices->noticesOf(kFirstAccount), QStringLiteral("fr")), nullptr);
         store->social().recordRequest(kFirstAccount, kSecondAccount, QStringLiteral("加个好友吧"), SocialStore::chinaTime());
         const QString accepter = firstAccepts ? kFirstAccount : kSecondAccount;

@@ -32,6 +32,8 @@ protected:
         push = std::make_shared<PushStandin>();
         ASSERT_TRUE(push->listen(0));
         installPushStandin(server, push, accounts, chats);
+        // The two demo accounts' chat, opened by the first as its user would: the seeds hold none.
+        chats->createTopic({First, Second}, false);
     }
 
     void beforeLaunch() override

@@ -163,11 +163,11 @@ TEST_F(FindFriendTest, ResultsCountPageAndOpenAHomePage)
     auto *result = qobject_cast<FindResult *>(nav()->topViewController());
     ASSERT_NE(result, nullptr);
     ASSERT_TRUE(qmxtest::waitFor([result] { return result->reqFinished(); }, 10000));
-    // 10001 to 10007 hold "100"; the searcher (10001) is neither counted nor listed: the count
-    // says how many rows there are.
-    EXPECT_EQ(result->totalCount(), 6);
-    EXPECT_EQ(result->countLabel()->text(), QStringLiteral("6人"));
-    ASSERT_EQ(result->tableData().size(), 6);
+    // 10001 to 10007 and the stranger whose request waits (10015) hold "100"; the searcher (10001)
+    // is neither counted nor listed: the count says how many rows there are.
+    EXPECT_EQ(result->totalCount(), 7);
+    EXPECT_EQ(result->countLabel()->text(), QStringLiteral("7人"));
+    ASSERT_EQ(result->tableData().size(), 7);
     EXPECT_EQ(result->tableData().first().userId, "10002");
     EXPECT_EQ(result->pageLabel()->text(), "1");
     EXPECT_TRUE(result->friendIndexTableView()->isVisibleTo(result));
@@ -181,7 +181,7 @@ TEST_F(FindFriendTest, ResultsCountPageAndOpenAHomePage)
     result->refreshTableFooterDidTriggerRefresh(result->friendIndexTableView()->footerView());
     ASSERT_TRUE(qmxtest::waitFor([result] { return result->reqFinished(); }, 10000));
     EXPECT_EQ(standin().lastRequest("autoByPage").field("page"), "2");
-    EXPECT_EQ(result->tableData().size(), 6);
+    EXPECT_EQ(result->tableData().size(), 7);
     EXPECT_EQ(toastText(), QString());
 
     // A tap opens the user's home page.

@@ -2,6 +2,8 @@
 // request at a time, bad replies, and the demo account accepting its waiting request end to end.
 #include "FriendsFixture.h"
 
+#include "FriendIndexRoutes.h"
+
 #include "chat/MessageSQL.h"
 #include "core/CommonUtil.h"
 #include "core/SqlQuery.h"
@@ -68,7 +70,7 @@ TEST_F(NewRequestsScreenTest, TheDemoAccountSeesItsWaitingRequest)
 {
     auto *screen = openRequests();
     ASSERT_EQ(screen->tableData().size(), 2);
-    EXPECT_EQ(screen->tableData().at(0).userId, "10002");
+    EXPECT_EQ(screen->tableData().at(0).userId, friend_index::WaitingRequester);
     EXPECT_EQ(statusOf(screen, 0), "接受");
     EXPECT_EQ(statusOf(screen, 1), "已添加");
     EXPECT_EQ(standin().lastRequest("getFrRecordLast").field("updateTime"), "0");
@@ -342,25 +344,25 @@ TEST_F(NewRequestsScreenTest, AcceptingTheWaitingRequestEndToEnd)
     // The list first, as the menu opens it: the demo account's friends are stored.
     auto *list = open<FriendListController>(QStringLiteral("FriendListController"));
     ASSERT_TRUE(qmxtest::waitFor([list] { return !list->friendTableView()->isRequestOutstanding(); }, 10000));
-    EXPECT_FALSE(storedIds().contains("10002"));
+    EXPECT_FALSE(storedIds().contains(friend_index::WaitingRequester));
     root()->setAddFriendNum(1);
     list->friendTableView()->headerCell()->button(FriendListOppCell::NewFriendTag)->click();
     nav()->finishTransition();
     auto *screen = qobject_cast<NewReqFriendListController *>(nav()->topViewController());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(answered(screen));
-    ASSERT_EQ(screen->tableData().at(0).userId, "10002");
+    ASSERT_EQ(screen->tableData().at(0).userId, friend_index::WaitingRequester);
     keyOf(screen, 0)->click();
     ASSERT_TRUE(answered(screen));
     EXPECT_EQ(statusOf(screen, 0), "已添加");
     screen->goBackWithAnimated(false);
     nav()->finishTransition();
-    ASSERT_TRUE(qmxtest::waitFor([this] { return storedIds().contains("10002"); }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return storedIds().contains(friend_index::WaitingRequester); }, 10000));
     ASSERT_TRUE(qmxtest::waitFor([this] { return sent("delFrAction") == 1; }));
     // Confirmed: the next sync has nothing new; the stand-in's counts agree.
     EXPECT_EQ(accounts->social().pendingActions(demo).size(), 0);
     EXPECT_EQ(accounts->social().pendingRequestCount(demo), 0);
-    EXPECT_TRUE(accounts->social().areFriends("10002", demo));
+    EXPECT_TRUE(accounts->social().areFriends(friend_index::WaitingRequester, demo));
 }
 
 } // namespace

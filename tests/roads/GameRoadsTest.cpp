@@ -259,6 +259,22 @@ protected:
 
     }
 
+    // What the account's other program sends, in a session of its own: the answer's JSON.
+    QJsonObject sendAs(const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields)
+    {
+        QUrlQuery form;
+        for (const auto &[key, value] : fields)
+            form.addQueryItem(key, value);
+        form.addQueryItem(QStringLiteral("userId"), userId);
+        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
+        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+
     // The message centre opened from the menu, the friend request of `from` agreed to with its
     // row's "同  意" and the question's "确定", and the home screen again.
     void acceptFriendRequestInMessageCentre(HomeViewController *home, const QString &from)
@@ -505,13 +521,17 @@ TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsOnTheFormHeadsTheContestList)
     EXPECT_EQ(standin().requestCount(QStringLiteral("addKartell")), 1);
 }
 
-// The second demo account has asked the first to be its friend: the first accepts in the message
-// centre, then invites it and another friend to a contest; the second signs in on this computer
-// for the first time (its first-login steps walked), finds the challenge and accepts it.
+// The second demo account asks the first to be its friend from its own program: the first accepts
+// in the message centre, then invites it and another friend to a contest; the second signs in on
+// this computer for the first time (its first-login steps walked), finds the challenge and accepts
+// it.
 TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAccountOnItsDetailPage)
 {
     const QString second = userIdOf(NewDemoAccount);
     ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(sendAs(second, "/qmx/user/addfriend.do", {{"ufId", userIdOf(DemoAccount)}, {"content", "想跟您学学，加个好友吧！"}})
+                    .value(QStringLiteral("success"))
+                    .toBool());
     HomeViewController *home = signInToHome();
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
     passFirstStart();
@@ -653,17 +673,7 @@ TEST_F(GameRoadsTest, AnotherAccountsTextReplyShowsAsTextInTheTalkShowMessages)
     ASSERT_FALSE(second.isEmpty());
     // What the two programs send, each in a session of its own.
     const auto send = [this](const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields) {
-        QUrlQuery form;
-        for (const auto &[key, value] : fields)
-            form.addQueryItem(key, value);
-        form.addQueryItem(QStringLiteral("userId"), userId);
-        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
-        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
-        return QJsonDocument::fromJson(reply->readAll()).object();
+        return sendAs(userId, path, fields);
     };
     const QJsonObject issues = send(userIdOf(DemoAccount), "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}});
     const QString issue = issues.value(QStringLiteral("issueList")).toArray().at(0).toObject().value(QStringLiteral("issueId")).toVariant().toString();

@@ -8,6 +8,7 @@
 // the program's next start shows it the introduction and the friend discovery; a user mentioned
 // in a community post's comments is a link to that user's profile.
 #include "GameRoads.h"
+#include "FriendIndexRoutes.h"
 
 #include "account/MYCustomPanel.h"
 #include "account/RAAddFriendText.h"
@@ -354,7 +355,7 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
                 EXPECT_TRUE(quoted) << msg.content.toStdString();
             } else if (auto *request = dynamic_cast<RAAddFriendText *>(opened)) {
                 EXPECT_EQ(request->userId(), msg.params);
-                EXPECT_EQ(request->userId(), userIdOf(NewDemoAccount));
+                EXPECT_EQ(request->userId(), friend_index::WaitingRequester);
             }
         }
         backTo(centre);
@@ -370,7 +371,8 @@ TEST_F(NoticeRoadsTest, ARequestAskedBackIsStillAcceptedFromTheNotice)
     MessageController *centre = openCentre(home);
     ASSERT_NE(centre, nullptr);
     const QString me = userIdOf(DemoAccount);
-    const QString newcomer = userIdOf(NewDemoAccount);
+    // One of the stand-in's own people, whose request of this morning waits for the user.
+    const QString newcomer = friend_index::WaitingRequester;
 
     // The newcomer is suggested as someone the user may know: the user asks him.
     const int suggestion = rowOf(centre, QStringLiteral("ff"), 1, 4);
@@ -412,7 +414,8 @@ TEST_F(NoticeRoadsTest, ARequestAcceptedInNewFriendsAsksNoMoreAndItsSenderIsNoLo
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     const QString me = userIdOf(DemoAccount);
-    const QString newcomer = userIdOf(NewDemoAccount);
+    // One of the stand-in's own people, whose request of this morning waits for the user.
+    const QString newcomer = friend_index::WaitingRequester;
 
     // 好友 → 新的朋友: the newcomer's request of this morning is accepted there.
     openMenuItem(home, QStringLiteral("好友"));
@@ -494,7 +497,7 @@ protected:
         HomeViewController *home = signInAndReadAnnouncement();
         ASSERT_NE(home, nullptr);
         const QString me = userIdOf(DemoAccount);
-        const QString asker = userIdOf(NewDemoAccount);
+        const QString asker = friend_index::WaitingRequester;
 
         // The centre lists the request, asking.
         MessageController *centre = openCentre(home);

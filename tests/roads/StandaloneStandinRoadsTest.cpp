@@ -21,6 +21,7 @@
 #include "chat/GroupChatTableView.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXCache.h"
+#include "core/Encryption.h"
 #include "core/QMXDatabase.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/RootController.h"
@@ -81,6 +82,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QScopeGuard>
+
+#include <QJsonDocument>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,23 @@ protected:
             return {};
         *contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         return r->readAll();
+    }
+
+    // What the program of the demo account `phone` sends, signed in with its own session: a GET of
+    // `path` with `fields`; the answer's JSON.
+    QVariantMap sendAs(const QString &phone, const QString &path, QUrlQuery fields)
+    {
+        QByteArray type;
+        QUrlQuery login;
+        login.setQueryItems({{QStringLiteral("method"), QStringLiteral("login")}, {QStringLiteral("type"), QStringLiteral("mb")},
+                             {QStringLiteral("userAccount"), phone},
+                             {QStringLiteral("password"), Encryption::toMd5Str(QStringLiteral("qmx123456"))},
+                             {QStringLiteral("sessionGet"), QStringLiteral("1")}});
+        const QVariantMap signedIn = QJsonDocument::fromJson(
+            fetch(QStringLiteral("/qmx/user/mobilelogin.do?") + login.toString(QUrl::FullyEncoded), &type)).toVariant().toMap();
+        fields.addQueryItem(QStringLiteral("userId"), signedIn.value(QStringLiteral("user")).toMap().value(QStringLiteral("userId")).toString());
+        fields.addQueryItem(QStringLiteral("sessionid"), signedIn.value(QStringLiteral("sessionid")).toString());
+        return QJsonDocument::fromJson(fetch(path + QLatin1Char('?') + fields.toString(QUrl::FullyEncoded), &type)).toVariant().toMap();
     }
 
     // ---- the program started as a process of its own ----
@@ -539,8 +560,13 @@ TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThrou
         EXPECT_GT(image.width(), 8) << path;
     }
 
-    // The first demo account, in the program started on its own, accepts the waiting request of
-    // the second in its new friends' list.
+    // The second demo account asks the first to be its friend from a program of its own; the
+    // first, in the program started on its own, accepts it in its new friends' list (the newest
+    // request first).
+    QUrlQuery asking;
+    asking.setQueryItems({{QStringLiteral("ufId"), QStringLiteral("10001")}, {QStringLiteral("content"), QStringLiteral("想跟您学学，加个好友吧")}});
+    ASSERT_TRUE(sendAs(QStringLiteral("13900139000"), QStringLiteral("/qmx/user/addfriend.do"), asking).value(QStringLiteral("success")).toBool())
+        << "the second account's request was not taken; the stand-in is " << standinState();
     const screentest::ProgramRun accepted = runProgramAsFirstAccount(
         {QStringLiteral("--open"), QStringLiteral("NewReqFriendListController"), QStringLiteral("--press"),
          QStringLiteral("接受"), QStringLiteral("--exit-when-shown")});
@@ -1000,7 +1026,13 @@ TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheS
         }
     });
 
-    // The first account here, in its conversation with the second, its push line up.
+    // The first account opens a chat with the second from another program of its own (the seeds
+    // hold none between the two); here, in that conversation, its push line up.
+    QUrlQuery opening;
+    opening.setQueryItems({{QStringLiteral("method"), QStringLiteral("add")}, {QStringLiteral("userIds"), QStringLiteral("10001,10002")}});
+    ASSERT_FALSE(sendAs(QStringLiteral("13800138000"), QStringLiteral("/qmx/chat/mychat.do"), opening)
+                     .value(QStringLiteral("ChatMytopic")).toMap().value(QStringLiteral("chatTopicId")).toString().isEmpty())
+        << "no chat opened; the stand-in is " << standinState();
     HomeViewController *home = signInFirstAccount();
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString() << "; the stand-in is " << standinState();
     passFirstUse();

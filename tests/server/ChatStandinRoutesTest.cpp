@@ -313,7 +313,10 @@ TEST_F(ChatStandinRoutesTest, ThePollCountsUnreadChatMessages)
     };
     EXPECT_EQ(chatCount("10001"), 2);
     EXPECT_EQ(chatCount("10002"), 0);
+    // The first account opens a chat with the second, as its user would.
+    ask("10001", "chat/mychat", {{"method", "add"}, {"userIds", "10001,10002"}});
     const QString topic = m_chats->pairTopic("10001", "10002");
+    ASSERT_FALSE(topic.isEmpty());
     ASSERT_TRUE(m_chats->addMessage(topic, "10001", "在吗"));
     ASSERT_TRUE(m_chats->addMessage(topic, "10001", "明天聊"));
     EXPECT_EQ(chatCount("10002"), 2);

@@ -405,6 +405,7 @@ QList<StoreCase> storeCases()
         {"social.json", "a friend request accepted",
          [](RestartedStandinRun &run) {
              const QString second = secondDemoAccount(run);
+             ask(run, second, "/qmx/user/addfriend.do", {{"ufId", Demo}, {"content", "加个好友"}});
              const QVariantMap accepted = ask(run, Demo, "/qmx/user/friend.do", {{"method", "acceptFriend"}, {"ufId", second}});
              EXPECT_TRUE(succeeded(accepted)) << textOf(accepted).toStdString();
              return QVariantMap{{"second", second}};

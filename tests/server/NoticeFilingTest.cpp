@@ -120,7 +120,8 @@ TEST(NoticeFiling, EveryActionOnAnotherAccountFilesItsNoticeAndAnAnsweredRequest
     ASSERT_FALSE(run->noticesOf(first).isEmpty());
     run->noticesOf(second);
 
-    // This morning's request of the second account, ignored in 新的朋友, asks no more.
+    // A request of the second account, ignored in 新的朋友, asks no more.
+    ASSERT_TRUE(run->ask(second, "/qmx/user/addfriend.do", {{"ufId", first}, {"content", "想跟您学学，加个好友吧"}}).value("success").toBool());
     ASSERT_EQ(noticesFrom(run->noticesOf(first), "fr", 1, second).size(), 1);
     EXPECT_TRUE(run->ask(first, "/qmx/user/friend.do", {{"method", "delFrRecord"}, {"ufId", second}}).value("success").toBool());
     EXPECT_TRUE(noticesFrom(run->noticesOf(first), "fr", 1, second).isEmpty());

@@ -54,9 +54,13 @@ QString secondAccount(RestartedStandinRun &run)
     return second ? second->userId : QString();
 }
 
-// The first demo account takes up the second's waiting friend request.
+// The second demo account asks the first to be its friend, and the first accepts, as their users
+// would.
 ::testing::AssertionResult befriendTheSecond(RestartedStandinRun &run, const QString &second)
 {
+    const QVariantMap asked = ask(run, second, "/qmx/user/addfriend.do", {{"ufId", Demo}, {"content", "加个好友"}});
+    if (!succeeded(asked))
+        return ::testing::AssertionFailure() << "not asked: " << textOf(asked).toStdString();
     const QVariantMap accepted = ask(run, Demo, "/qmx/user/friend.do", {{"method", "acceptFriend"}, {"ufId", second}});
     if (!succeeded(accepted) || !run.filled.accounts->social().areFriends(Demo, second))
         return ::testing::AssertionFailure() << "not friends: " << textOf(accepted).toStdString();

@@ -99,7 +99,7 @@ TEST(SocialStore, TheDemoSeedAndTheFile)
         EXPECT_EQ(friend_index::friendsOf(accounts, demo).size(), 5);
         EXPECT_EQ(accounts.social().pendingRequestCount(demo), 1);
         EXPECT_EQ(home_poll::countsOf(accounts, demo).value("addFriendCount").toInt(), 1);
-        EXPECT_EQ(accounts.social().recordsOf(demo).first().other, "10002");
+        EXPECT_EQ(accounts.social().recordsOf(demo).first().other, friend_index::WaitingRequester);
         // A friendship the user ends stays ended after a restart.
         EXPECT_TRUE(accounts.social().unfriend(demo, "10007", SocialStore::chinaTime()));
     }

@@ -186,6 +186,9 @@ TEST(StandinProgramData, ARestartOnTheSameFolderAndPortsLosesNothing)
                   true);
         EXPECT_EQ(keptPost(ports.http, "user", {{"method", "updateUserFirstLogin"}, {"sessionid", secondSession}}).value("success"),
                   true);
+        EXPECT_EQ(keptPost(ports.http, "user/addfriend", {{"ufId", firstId}, {"content", "加个好友"}, {"sessionid", secondSession}})
+                      .value("success"),
+                  true);
         EXPECT_EQ(keptPost(ports.http, "user/friend", {{"method", "acceptFriend"}, {"ufId", secondId}, {"sessionid", firstSession}})
                       .value("success"),
                   true);
