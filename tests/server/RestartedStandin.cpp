@@ -21,6 +21,22 @@ RestartedStandinRun::RestartedStandinRun(const QString &folder, const QDateTime 
     options.livingFeed = livingFeed;
     if (now.isValid())
         options.market.clock = [now] { return now; };
+    start(options);
+}
+
+RestartedStandinRun::RestartedStandinRun(const QString &folder, std::function<QDateTime()> clock)
+    : push(std::make_shared<PushStandin>())
+{
+    ProgramStandinOptions options;
+    options.dataFolder = folder;
+    options.livingFeed = false;
+    options.market.clock = std::move(clock);
+    options.market.alwaysOpen = false;
+    start(options);
+}
+
+void RestartedStandinRun::start(ProgramStandinOptions &options)
+{
     if (push->listen())
         options.push = push;
     filled = installProgramStandin(server, options);

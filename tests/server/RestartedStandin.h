@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QColor;
@@ -27,11 +28,17 @@ namespace standintest {
 // `livingFeed` asks for it; its market's clock reads `now` when one is given.
 struct RestartedStandinRun {
     explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime(), bool livingFeed = false);
+    // The same with a market clock that reads whatever `clock` says when asked (a test moves it),
+    // the market keeping its hours.
+    RestartedStandinRun(const QString &folder, std::function<QDateTime()> clock);
 
     StandinServer server;
     std::shared_ptr<PushStandin> push;
     ProgramStandin filled;
     bool started = false;
+
+private:
+    void start(ProgramStandinOptions &options);
 };
 
 // Keeps the first run's port taken while the stand-in starts again, so that the restart lands on
