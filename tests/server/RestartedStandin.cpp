@@ -67,6 +67,18 @@ QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *pat
         .toMap();
 }
 
+bool isReading(const QString &operation)
+{
+    static const char *const verbs[] = {"get", "find", "view", "query", "search", "list", "is", "show", "check", "count",
+                                        "load", "into", "scan", "last", "home", "auto", "did"};
+    for (const char *verb : verbs) {
+        const QString v = QLatin1String(verb);
+        if (operation.startsWith(v) && (operation.size() == v.size() || !operation.at(v.size()).isLower()))
+            return true;
+    }
+    return operation.endsWith(QLatin1String("List")) || operation.endsWith(QLatin1String("Info"));
+}
+
 QString firstOf(const QVariantMap &answer, const char *list, const char *key)
 {
     return answer.value(QLatin1String(list)).toList().value(0).toMap().value(QLatin1String(key)).toString();

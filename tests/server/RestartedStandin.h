@@ -54,6 +54,9 @@ using Fields = QList<QPair<QString, QString>>;
 QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields,
                 const QString &session = QString());
 
+// Whether an operation's name says it only reads ("get...", "find...", "...List" ...).
+bool isReading(const QString &operation);
+
 // The `key` of the first record of the answer's list `list` ("" when there is none).
 QString firstOf(const QVariantMap &answer, const char *list, const char *key);
 

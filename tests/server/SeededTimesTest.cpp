@@ -163,17 +163,7 @@ QVariantMap read(RestartedStandinRun &run, const Reader &reader, const QString &
     return answer;
 }
 
-bool isReading(const QString &operation)
-{
-    static const char *const verbs[] = {"get", "find", "view", "query", "search", "list", "is", "show", "check", "count",
-                                        "load", "into", "scan", "last", "home", "auto", "did"};
-    for (const char *verb : verbs) {
-        const QString v = QLatin1String(verb);
-        if (operation.startsWith(v) && (operation.size() == v.size() || !operation.at(v.size()).isLower()))
-            return true;
-    }
-    return operation.endsWith(QLatin1String("List")) || operation.endsWith(QLatin1String("Info"));
-}
+using standintest::isReading;
 
 QVariantList listOf(const QVariantMap &answer, const char *key)
 {
