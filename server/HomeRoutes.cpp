@@ -280,12 +280,12 @@ QList<std::pair<QString, QString>> HomeCards::headlineTexts()
     return out;
 }
 
-QVariantMap HomeCards::placard()
+QVariantMap HomeCards::placard(const QDateTime &chinaNow)
 {
     // Posted at 09:00 China time on the Monday of this week: new to a first start, and the same
-    // announcement all week, so that "不再提示" keeps it away.
-    const QDate today = ChinaTime::now().date();
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    // announcement all week, so that "不再提示" keeps it away. Before Monday's 09:00 it is still
+    // last week's: never one posted after the present.
+    const QDate monday = latestMondayAt(chinaNow, QTime(9, 0)).date();
     return {{QStringLiteral("title"), QStringLiteral("溪石港公告")},
             {QStringLiteral("content"), QStringLiteral("欢迎来到溪石港！<br/>首页卡片每个交易日收盘后更新，"
                                                        "点右上角的放大镜可以搜索股票，左侧菜单里有更多组件。")},
@@ -390,9 +390,9 @@ void installHomeRoutes(StandinServer &server, std::shared_ptr<SimulatedMarket> m
         return StandinReply::json(cards->moreList(user, request.field(QStringLiteral("msgTime")),
                                                   cards->market().chinaNow(), base(request)));
     });
-    server.addRoute(QStringLiteral("getClientInfo"), [](const StandinRequest &request) {
+    server.addRoute(QStringLiteral("getClientInfo"), [=](const StandinRequest &request) {
         QVariantMap reply{{QStringLiteral("success"), true}};
-        const QVariantMap placard = HomeCards::placard();
+        const QVariantMap placard = HomeCards::placard(cards->market().chinaNow());
         // "0" (none stored) and any older time sort before the announcement's time.
         if (request.field(QStringLiteral("placardTime")) < placard.value(QStringLiteral("placardTime")).toString())
             reply.insert(QStringLiteral("placard"), placard);

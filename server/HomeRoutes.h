@@ -42,8 +42,8 @@ public:
     // The (title, lead) of the four headline rows, in order: their articles are 9000 to 9003.
     static QList<std::pair<QString, QString>> headlineTexts();
 
-    // The announcement of "getClientInfo": served while the client names an older one.
-    static QVariantMap placard();
+    // The announcement of "getClientInfo" at a time: served while the client names an older one.
+    static QVariantMap placard(const QDateTime &chinaNow);
     // The PNG logo of a card kind ("market", "paper", "talk", "news"; another name gives the
     // neutral one): a 140-pixel rounded tile in the kind's colour with a drawing of the kind.
     static QByteArray logoPng(const QString &name);

@@ -13,6 +13,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCommentaryBase = QStringLiteral("/qmx/");
@@ -42,9 +44,27 @@ IndexCommentaryStandin::IndexCommentaryStandin(std::shared_ptr<SimulatedMarket> 
 {
 }
 
+IndexCommentaryStandin::Written IndexCommentaryStandin::writtenBy(const QDateTime &chinaNow)
+{
+    // The first article comes at 09:15, as the call auction opens; until then, and on a day
+    // without trading, the list is the last trading day's, whole.
+    const QTime first(9, 15);
+    QDate day = chinaNow.date();
+    int count = 0;
+    if (day.dayOfWeek() <= 5 && chinaNow.time() >= first)
+        count = std::min<int>(kArticleCount, int(first.secsTo(chinaNow.time()) / (5 * 60)) + 1);
+    if (count == 0) {
+        do
+            day = day.addDays(-1);
+        while (day.dayOfWeek() > 5);
+        count = kArticleCount;
+    }
+    return {day, count};
+}
+
 QList<QVariantMap> IndexCommentaryStandin::articles() const
 {
-    const QDate day = m_market->chinaNow().date();
+    const auto [day, written] = writtenBy(m_market->chinaNow());
     const quint64 seed = m_market->seed();
     struct Level {
         const char *code;
@@ -80,8 +100,9 @@ QList<QVariantMap> IndexCommentaryStandin::articles() const
     static const char *const moods[] = {"震荡走高", "窄幅整理", "冲高回落", "低开高走", "小幅回调", "稳步攀升"};
     QList<QVariantMap> list;
     const qint64 dayKey = day.toString(QStringLiteral("yyyyMMdd")).toLongLong();
-    for (int i = 0; i < kArticleCount; ++i) {
-        // Newest first: article 0 is the last one of the day, five minutes after the one below it.
+    for (int i = kArticleCount - written; i < kArticleCount; ++i) {
+        // Newest first: article kArticleCount - 1 - age is the day's article number age, five
+        // minutes after the one before it; the ones still to come are not written yet.
         const int age = kArticleCount - 1 - i;
         const QTime time = QTime(9, 15).addSecs(age * 5 * 60);
         const quint32 h = commentaryHash(seed, day, i);

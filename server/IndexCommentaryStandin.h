@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -14,7 +16,7 @@ class StockForumStandin;
 
 // The live market commentary of the stand-in: newspaper "206" holds kArticleCount articles written
 // from the simulated market (the time, the index levels, the day's movers), the same for the same
-// seed and day, newest first:
+// seed and day, newest first, none of them later than the market clock's present:
 //   "component/newsPaperOpp" "getArticleListByPaperId" ("paperId", "page"): "pList", kPageSize a
 //        page (later pages empty); another newspaper has no articles; a page that is no number is
 //        refused;
@@ -32,9 +34,15 @@ public:
 
     IndexCommentaryStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts);
 
-    // The articles of the market's current day, newest first (each as the list sends it, with
-    // "articleContent" added).
+    // The articles written by the market clock's present, newest first (each as the list sends it,
+    // with "articleContent" added): one every five minutes from 09:15 of a weekday, and before that
+    // (or on a weekend) the whole of the last weekday's.
     QList<QVariantMap> articles() const;
+    struct Written {
+        QDate day;
+        int count = 0; // the first `count` articles of the day
+    };
+    static Written writtenBy(const QDateTime &chinaNow);
     QVariantMap articleList(const QString &paperId, const QString &page) const;
     QVariantMap content(const QString &articleId) const;
     // The friends of `userId` who read the article of a params text (their avatars on `port`);

@@ -84,7 +84,7 @@ QVariantMap MarketVoteStandin::findDapanRanking(const QMap<QString, QString> &fi
     // The closed days: every past trading day of the seeded weeks.
     for (const QDate &date : pastTradingDays(kSeededDays, false)) {
         const int move = moves.value(date);
-        for (const Vote &v : day(date).votes) {
+        for (const Vote &v : sentVotes(date)) {
             Row &r = rows[v.userId];
             r.who = v;
             ++r.count;
@@ -132,7 +132,7 @@ QVariantMap MarketVoteStandin::findVoteResultHistory()
 {
     QVariantList out;
     for (const QDate &date : pastTradingDays(kSeededDays, true)) {
-        const QList<Vote> &votes = day(date).votes;
+        const QList<Vote> votes = sentVotes(date);
         if (votes.isEmpty())
             continue;
         const auto up = std::count_if(votes.begin(), votes.end(), [](const Vote &v) { return v.viewType == QLatin1String("1"); });

@@ -63,7 +63,7 @@ QList<MarketVoteStandin::Comment> MarketVoteStandin::commentsOf(qint64 viewId)
 {
     QMutexLocker lock(&m_mutex);
     const Vote *view = findView(viewId);
-    return view ? comments(*view) : QList<Comment>{};
+    return view ? shownComments(*view) : QList<Comment>{};
 }
 
 QString MarketVoteStandin::markOf(const QString &userId, qint64 viewId)
@@ -76,22 +76,49 @@ MarketVoteStandin::Vote *MarketVoteStandin::findView(qint64 viewId)
 {
     if (viewId <= 0)
         return nullptr;
+    const auto sent = [this](QList<Vote> &votes, const QDate &date, qint64 id) -> Vote * {
+        for (Vote &v : votes) {
+            if (v.viewId == id)
+                return isSent(v, date, votes) ? &v : nullptr;
+        }
+        return nullptr;
+    };
     for (auto it = m_days.begin(); it != m_days.end(); ++it) {
         // A day holding only kept views is seeded first: its counts take in the kept marks and comments.
-        for (Vote &v : day(it.key()).votes) {
-            if (v.viewId == viewId)
-                return &v;
-        }
+        if (Vote *v = sent(day(it.key()).votes, it.key(), viewId))
+            return v;
     }
     // A seeded view's id names its day (the days are seeded at their first look).
     const QDate date = QDate::fromJulianDay(viewId / 100 + 2450000);
     if (!date.isValid() || m_days.value(date).seeded)
         return nullptr;
-    for (Vote &v : day(date).votes) {
-        if (v.viewId == viewId)
-            return &v;
+    return sent(day(date).votes, date, viewId);
+}
+
+QList<QDateTime> MarketVoteStandin::seededCommentTimes(const Vote &view)
+{
+    // Each comment a few minutes to three quarters of an hour after the one before, the first after
+    // the view: the times follow from the view alone.
+    QList<QDateTime> times;
+    QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
+    for (int i = 0; i < view.seededComments; ++i) {
+        const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
+        at = at.addSecs(60 * (3 + int(standinMix(h, 9) % 40)));
+        times << at;
     }
-    return nullptr;
+    return times;
+}
+
+MarketVoteStandin::Vote MarketVoteStandin::shownView(const Vote &v) const
+{
+    // The seeded comments whose time has not come yet are not written yet.
+    Vote shown = v;
+    const QString now = presentMinute();
+    int due = 0;
+    for (const QDateTime &at : seededCommentTimes(v))
+        due += at.toString(kCommentTimeFormat) <= now;
+    shown.count -= v.seededComments - due;
+    return shown;
 }
 
 QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
@@ -106,22 +133,33 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
     return list;
 }
 
+QList<MarketVoteStandin::Comment> MarketVoteStandin::shownComments(const Vote &view)
+{
+    const QString now = presentMinute();
+    QList<Comment> shown;
+    for (const Comment &c : comments(view)) {
+        if (c.time <= now)
+            shown << c;
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const Comment &a, const Comment &b) { return a.time < b.time; });
+    return shown;
+}
+
 void MarketVoteStandin::seedComments(const Vote &view, QList<Comment> &list)
 {
-    if (view.viewId >= 90000000)
+    if (view.viewId >= kFirstOwnViewId)
         return; // an account's own view starts without comments
-    // The commenters are the day's other voters; the seeding follows from the view's id.
+    // The commenters are the day's other seeded voters of the board's own people (never an
+    // account): the same people at every look, whatever the accounts voted since.
     const QDate date = QDate::fromString(view.sendTime.left(10), QStringLiteral("yyyy-MM-dd"));
     QList<Vote> others;
     for (const Vote &v : day(date).votes) {
-        if (v.userId != view.userId)
+        if (v.viewId < kFirstOwnViewId && v.userId != view.userId && !(m_accounts && m_accounts->account(v.userId)))
             others << v;
     }
     if (others.isEmpty())
         return;
-    QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
-    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
-    const QDateTime nowLocal = ChinaTime::toChina(now);
+    const QList<QDateTime> times = seededCommentTimes(view);
     constexpr int kTexts = int(sizeof(kVoteCommentTexts) / sizeof(kVoteCommentTexts[0]));
     for (int i = 0; i < view.seededComments; ++i) {
         const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
@@ -144,8 +182,7 @@ void MarketVoteStandin::seedComments(const Vote &view, QList<Comment> &list)
             if (c.desc.contains(QLatin1String("%1")))
                 c.desc = c.desc.arg(view.name);
         }
-        at = at.addSecs(60 * (3 + int(standinMix(h, 9) % 40)));
-        c.time = std::min(at, std::max(nowLocal, ChinaTime::fromText(view.sendTime, kCommentTimeFormat))).toString(kCommentTimeFormat);
+        c.time = times.at(i).toString(kCommentTimeFormat);
         // Most commenters marked the view too.
         const quint32 mark = standinMix(h, 11) % 3;
         if (mark < 2 && !m_marks.value(view.viewId).contains(c.userId))
@@ -197,7 +234,7 @@ QVariantMap MarketVoteStandin::findByViewId(const QMap<QString, QString> &fields
     const Vote *view = findView(fields.value(QStringLiteral("viewId")).toLongLong());
     if (!view)
         return refusalMessage(QStringLiteral("观点不存在"));
-    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("view"), viewObject(*view)}};
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("view"), viewObject(shownView(*view))}};
 }
 
 QVariantMap MarketVoteStandin::queryByViewId(const QMap<QString, QString> &fields, const QString &userId,
@@ -207,7 +244,7 @@ QVariantMap MarketVoteStandin::queryByViewId(const QMap<QString, QString> &field
     const Vote *view = findView(viewId);
     if (!view)
         return refusalMessage(QStringLiteral("观点不存在"));
-    const QList<Comment> &all = comments(*view);
+    const QList<Comment> all = shownComments(*view);
     const QHash<QString, QString> marks = m_marks.value(viewId);
     const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
     QVariantList list;
@@ -304,7 +341,8 @@ QVariantMap MarketVoteStandin::deleteComment(const QMap<QString, QString> &field
     for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
         QList<Comment> &list = it.value();
         for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list.at(i).reviewId != reviewId)
+            // A seeded comment whose time has not come is not there yet.
+            if (list.at(i).reviewId != reviewId || list.at(i).time > presentMinute())
                 continue;
             Vote *view = findView(it.key());
             const bool mayDelete = list.at(i).userId == userId || (view && view->userId == userId);

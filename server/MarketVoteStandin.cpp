@@ -107,7 +107,8 @@ QDate MarketVoteStandin::voteDay() const
 MarketVoteStandin::Day &MarketVoteStandin::day(const QDate &date)
 {
     Day &d = m_days[date];
-    if (!d.seeded) {
+    // A day still to come is seeded once it has begun.
+    if (!d.seeded && date <= voteDay()) {
         d.seeded = true;
         seed(date, d);
         // The kept comments count with the seeded ones: those written added, those deleted gone;
@@ -130,7 +131,6 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
     if (!isTradingDay(date) || date > today || date < today.addDays(-kSeededDays * 7 / 5))
         return;
     const quint32 base = standinMix(quint32(m_market ? m_market->seed() : 20140307), quint32(date.toJulianDay()));
-    const bool isToday = date == today;
     // The day's mood: between a third and two thirds of the voters expect a rise.
     const int risePercent = 35 + int(base % 31);
     QList<Vote> seeded;
@@ -145,13 +145,11 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
         const quint32 r = standinMix(h, 7);
         v.message = rise ? QString::fromUtf8(kRiseReasons[r % countOf(kRiseReasons)])
                          : QString::fromUtf8(kDropReasons[r % countOf(kDropReasons)]);
-        // Sent between 08:00 and 22:59 on that day; on the vote day not after the present minute.
-        int minute = 8 * 60 + int(standinMix(h, 11) % (15 * 60));
-        if (isToday && m_market) {
-            const QTime now = m_market->chinaNow().time();
-            const int nowMinute = m_market->chinaNow().date() == date ? now.hour() * 60 + now.minute() : 24 * 60 - 1;
-            minute = nowMinute <= 0 ? 0 : minute % (nowMinute + 1);
-        }
+        // Sent between 08:00 and 22:59 of that day, most of them in the morning; a time follows
+        // from the day and the voter alone, so that it reads the same at every look and after a
+        // restart. On the vote day a view shows once its time has come (sentVotes).
+        const double u = double(standinMix(h, 11) % 10000) / 10000.0;
+        const int minute = 8 * 60 + int(u * u * (15 * 60));
         v.sendTime = ChinaTime::at(date, QTime(minute / 60, minute % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         v.upNumber = int(standinMix(h, 13) % 40);
         v.downNumber = int(standinMix(h, 17) % 15);
@@ -161,15 +159,16 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
     };
     for (int i = 0; i < countOf(kVoters); ++i) {
         const quint32 h = standinMix(base, quint32(i + 1));
-        // Most voters vote on most days; on the vote day only part of them have voted yet.
-        if (int(standinMix(h, 3) % 100) >= (isToday ? 45 : 75))
+        // Most voters vote on most days.
+        if (int(standinMix(h, 3) % 100) >= 75)
             continue;
         const QString id = QString::fromLatin1(kVoters[i].id);
         const QString name = QString::fromUtf8(kVoters[i].name);
         addVote(id, name, standinpictures::facePath(id, name), kVoters[i].isVip, h);
     }
-    // The first demo account voted on most past days, never on the vote day (the demo votes then).
-    if (!isToday && m_accounts) {
+    // The first demo account voted on most past days (never on the vote day: the demo votes then;
+    // see sentVotes).
+    if (m_accounts) {
         const quint32 h = standinMix(base, 977);
         if (h % 100 < 85) {
             if (const auto account = m_accounts->account(FirstDemoUser)) {
@@ -185,16 +184,48 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
     d.votes = seeded + d.votes;
 }
 
+QString MarketVoteStandin::presentMinute() const
+{
+    return (m_market ? m_market->chinaNow() : ChinaTime::now()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool MarketVoteStandin::isSent(const Vote &v, const QDate &date, const QList<Vote> &ofDay) const
+{
+    if (v.viewId >= kFirstOwnViewId)
+        return true; // an account's own vote, sent when it was made
+    if (v.sendTime > presentMinute())
+        return false;
+    // A seeded vote of an account stands for the past days only, and gives way to the account's own.
+    if (m_accounts && m_accounts->account(v.userId)) {
+        if (date >= voteDay())
+            return false;
+        return std::none_of(ofDay.begin(), ofDay.end(),
+                            [&v](const Vote &o) { return o.viewId >= kFirstOwnViewId && o.userId == v.userId; });
+    }
+    return true;
+}
+
+QList<MarketVoteStandin::Vote> MarketVoteStandin::sentVotes(const QDate &date)
+{
+    const QList<Vote> &all = day(date).votes;
+    QList<Vote> sent;
+    for (const Vote &v : all) {
+        if (isSent(v, date, all))
+            sent << shownView(v);
+    }
+    return sent;
+}
+
 QList<MarketVoteStandin::Vote> MarketVoteStandin::votesOf(const QDate &date)
 {
     QMutexLocker lock(&m_mutex);
-    return day(date).votes;
+    return sentVotes(date);
 }
 
 QString MarketVoteStandin::voteOf(const QString &userId, const QDate &date)
 {
     QMutexLocker lock(&m_mutex);
-    for (const Vote &v : day(date).votes) {
+    for (const Vote &v : sentVotes(date)) {
         if (v.userId == userId)
             return v.viewType;
     }
@@ -240,7 +271,7 @@ QVariantMap MarketVoteStandin::answer(const QString &operation, const QMap<QStri
 QVariantMap MarketVoteStandin::isSendView(const QString &userId)
 {
     const QDate today = voteDay();
-    const QList<Vote> &votes = day(today).votes;
+    const QList<Vote> votes = sentVotes(today);
     const bool voted = std::any_of(votes.begin(), votes.end(), [&](const Vote &v) { return v.userId == userId; });
     const QString tips = QStringLiteral("%1已有%2人参与投票，明天的大盘你怎么看？")
                              .arg(today.toString(QStringLiteral("M月d日")))
@@ -257,11 +288,11 @@ QVariantMap MarketVoteStandin::addView(const QMap<QString, QString> &fields, con
     if (countedLength(message) > kMaxReason)
         return refusalMessage(QStringLiteral("观点超过140字"));
     const QDate today = voteDay();
-    Day &d = day(today);
-    for (const Vote &v : d.votes) {
+    for (const Vote &v : sentVotes(today)) {
         if (v.userId == userId)
             return refusalMessage(QStringLiteral("今天你已经投过票了"));
     }
+    Day &d = day(today);
     Vote v;
     v.viewId = m_nextViewId++;
     v.userId = userId;
@@ -297,7 +328,7 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
                            {QStringLiteral("isClosed"), true},
                            {QStringLiteral("openDate"), openDate},
                            {QStringLiteral("kList"), QVariantList{}}};
-    const QList<Vote> &all = day(date).votes;
+    const QList<Vote> all = sentVotes(date);
     QString mine;
     for (const Vote &v : all) {
         if (v.userId == userId)

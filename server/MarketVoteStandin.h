@@ -3,6 +3,7 @@
 #include "KeptJson.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -27,10 +28,12 @@ struct StandinRequest;
 //   the last weekday before it on a weekend, so that a vote is always possible.
 // - Each trading day of the last kSeededDays has seeded voters: the 40 named demo voters (drawn
 //   avatars, some VIP) and the first demo account, each with a vote, a reason (some empty, some
-//   with faces, stock mentions, quotes or markup written as text) and a send time on that day. The
-//   first demo account voted on most past days but not on the vote day; the second demo account
-//   never voted. The vote day starts with part of the named voters. All of it follows from the
-//   market's seed.
+//   with faces, stock mentions, quotes or markup written as text) and a send time on that day
+//   between 08:00 and 22:59. The first demo account voted on most past days but not on the vote
+//   day; the second demo account never voted. All of it follows from the market's seed and the
+//   day, never from the present minute: a seeded view, and each of its seeded comments, shows once
+//   the market's clock has reached its time, and then reads the same at every look and after a
+//   restart.
 // - "isSendView": {"success":true,"state":<voted on the vote day>,"tips":<a line with the day's
 //   vote count>}.
 // - "addDapanView": stores the vote and the reason of the session's user for the vote day. A
@@ -136,6 +139,7 @@ public:
                               const QString &fileBase, const QString &keptVoice = QString());
     // Where seeded voices and uploads are kept (none: voices are refused).
     void setFiles(std::shared_ptr<VoiceFileStore> files);
+    // A view's comments written by the present, oldest first.
     QList<Comment> commentsOf(qint64 viewId);
     QString markOf(const QString &userId, qint64 viewId);
     // A view as the replies carry it ("kList", "view").
@@ -152,6 +156,12 @@ private:
     QVariantMap inviteFriendsToVote(const QMap<QString, QString> &fields, const QString &userId);
     Vote *findView(qint64 viewId);
     QList<Comment> &comments(const Vote &view);
+    // A view's comments written by the present, oldest first.
+    QList<Comment> shownComments(const Vote &view);
+    // The times of a seeded view's seeded comments, oldest first.
+    static QList<QDateTime> seededCommentTimes(const Vote &view);
+    // A view as it reads now: its count without the seeded comments still to come.
+    Vote shownView(const Vote &v) const;
     void seedComments(const Vote &view, QList<Comment> &list);
     QVariantMap findByViewId(const QMap<QString, QString> &fields);
     QVariantMap queryByViewId(const QMap<QString, QString> &fields, const QString &userId, const QString &fileBase);
@@ -173,6 +183,13 @@ private:
         bool seeded = false;
     };
     Day &day(const QDate &date);
+    // The present minute of the market's clock, "yyyy-MM-dd HH:mm".
+    QString presentMinute() const;
+    // Whether a vote of a day's list shows now: a seeded one once its time has come; a seeded vote
+    // of an account only on a past day without the account's own.
+    bool isSent(const Vote &v, const QDate &date, const QList<Vote> &ofDay) const;
+    // The day's votes that show now, oldest seeded first, each as it reads now.
+    QList<Vote> sentVotes(const QDate &date);
     void seed(const QDate &date, Day &day);
     QVariantMap isSendView(const QString &userId);
     QVariantMap addView(const QMap<QString, QString> &fields, const QString &userId);
@@ -187,7 +204,8 @@ private:
     QHash<QDate, Day> m_days;
     QList<Vote> m_added;                               // the accounts' own votes, for the file
     QHash<QString, QMap<QDate, QStringList>> m_invited; // user -> day -> invited users
-    qint64 m_nextViewId = 90000001;
+    static constexpr qint64 kFirstOwnViewId = 90000001;
+    qint64 m_nextViewId = kFirstOwnViewId;
 };
 
 std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -1,5 +1,7 @@
 #include "StandinCommon.h"
 
+#include "core/ChinaTime.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -29,4 +31,12 @@ StandinReply refusalReply(const QString &message)
 QString compactJson(const QVariantMap &map)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QDateTime latestMondayAt(const QDateTime &chinaNow, const QTime &time)
+{
+    const QDateTime now = ChinaTime::toChina(chinaNow);
+    const QDate monday = now.date().addDays(1 - now.date().dayOfWeek());
+    const QDateTime posted = ChinaTime::at(monday, time);
+    return posted <= now ? posted : ChinaTime::at(monday.addDays(-7), time);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // Small pieces that many of the stand-in's servers write alike: the answers of refused
-// operations, JSON nested as text, the weekdays and the voice marker of comments.
+// operations, JSON nested as text, the weekdays, a weekly notice's time and the voice marker of comments.
 #include "StandinRequest.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -37,4 +39,8 @@ inline bool isWeekday(const QDate &d)
 }
 
 // What opens a voice comment's text: "[qmx_voice]=<address>,<seconds>".
+// The latest Monday at `time` (China time) that is not after `chinaNow`: when a weekly notice of
+// the stand-in was posted, never ahead of the present.
+QDateTime latestMondayAt(const QDateTime &chinaNow, const QTime &time);
+
 inline const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");

@@ -785,7 +785,10 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
                                QStringLiteral("1. 两位好友组成战队，每人推荐一只股票。<br/>2. 比赛为期五个交易日，战队成绩为两人所选股票涨幅之和。"
                                               "<br/>3. 成绩高的战队获胜，获胜方每人可得10至30积分，平局各得5积分。"
                                               "<br/>4. 积分决定等级，等级越高排名越靠前。")},
-                              {QStringLiteral("createTime"), ChinaTime::at(today(), QTime(9, 0)).toString(ChinaTime::stampFormat())}};
+                              // Posted with the week's contests, on Monday at 09:00: never after the present.
+                              {QStringLiteral("createTime"),
+                               latestMondayAt(m_market ? m_market->chinaNow() : ChinaTime::now(), QTime(9, 0))
+                                   .toString(ChinaTime::stampFormat())}};
         return {{QStringLiteral("success"), true}, {QStringLiteral("VsGameDes"), des}};
     }
     const QString fdm = pickedStock(request.field(QStringLiteral("fdm")));

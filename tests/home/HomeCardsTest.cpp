@@ -226,6 +226,30 @@ TEST_F(HomeRoutesTest, CardsAreServedPerAccountAndAnotherUsersIdIsRefused)
     }
 }
 
+// The week's announcement is posted on Monday at 09:00: before that it is still last week's, never
+// one dated after the present.
+TEST(HomeCardsPlacard, TheAnnouncementIsNeverPostedAfterThePresent)
+{
+    struct Case {
+        QDateTime now;
+        const char *placardTime;
+    };
+    const Case cases[] = {
+        {ChinaTime::at(QDate(2026, 3, 9), QTime(5, 11)), "20260302090000"},  // Monday before 09:00
+        {ChinaTime::at(QDate(2026, 3, 9), QTime(8, 59)), "20260302090000"},
+        {ChinaTime::at(QDate(2026, 3, 9), QTime(9, 0)), "20260309090000"},
+        {ChinaTime::at(QDate(2026, 3, 11), QTime(5, 11)), "20260309090000"}, // Wednesday
+        {ChinaTime::at(QDate(2026, 3, 15), QTime(23, 59)), "20260309090000"}, // Sunday
+        // The same instant read in another zone.
+        {ChinaTime::at(QDate(2026, 3, 9), QTime(5, 11)).toUTC(), "20260302090000"},
+    };
+    for (const Case &c : cases) {
+        const QString time = HomeCards::placard(c.now).value("placardTime").toString();
+        EXPECT_EQ(time, QLatin1String(c.placardTime)) << c.now.toString(Qt::ISODate).toStdString();
+        EXPECT_LE(ChinaTime::fromText(time), c.now) << c.now.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(HomeRoutesTest, ClientInformationNamesTheAnnouncementUntilItIsStored)
 {
     standin().clearReply("getClientInfo");
@@ -233,7 +257,7 @@ TEST_F(HomeRoutesTest, ClientInformationNamesTheAnnouncementUntilItIsStored)
         QString placardTime;
         bool announced;
     };
-    const Case cases[] = {{"0", true}, {"", true}, {"20150101000000", true}, {HomeCards::placard().value("placardTime").toString(), false},
+    const Case cases[] = {{"0", true}, {"", true}, {"20150101000000", true}, {HomeCards::placard(m_market->chinaNow()).value("placardTime").toString(), false},
                           {"20990101000000", false}};
     for (const Case &c : cases) {
         StandinRequest request;

@@ -970,17 +970,7 @@ const QHash<QString, QString> kWritesNothingKept = {
 
 // Whether an operation only reads, by its name: a reading verb before the rest of the name, or a
 // list or an info page. Anything else counts as a write.
-bool isReading(const QString &operation)
-{
-    static const char *const verbs[] = {"get", "find", "view", "query", "search", "list", "is", "show", "check", "count",
-                                        "load", "into", "scan", "last", "home", "auto", "did"};
-    for (const char *verb : verbs) {
-        const QString v = QLatin1String(verb);
-        if (operation.startsWith(v) && (operation.size() == v.size() || !operation.at(v.size()).isLower()))
-            return true;
-    }
-    return operation.endsWith(QLatin1String("List")) || operation.endsWith(QLatin1String("Info"));
-}
+using standintest::isReading;
 
 QString servletOf(const QString &basePath, const QString &servlet)
 {

@@ -5,19 +5,21 @@
 // - The living feed and the feed's seed give words only to the stand-in's own people (and the
 //   first demo account its own history): the second account has no post it did not write.
 // - The demo friends' answers in a chat come only from the stand-in's own people, also after a
-//   restart that finds a registered user among the friends.
+//   restart that finds a registered user among the friends: one registered by phone number, and
+//   one registered through each open platform's identity (it signs in only through its binding).
 // - A K-line arena game's "isPart" answers whether the user has played it: a player invited who
 //   has not is refused without a reason (his notice then opens the lobby to play), a player who
 //   has finished it is let in to its result.
 // - The first demo account's WeChat and QQ bindings, once released, stay released at the next
 //   start.
 // - A text reply to a talk-show comment reaches the replied user as text, not as a voice.
-// - The public arena's board and its seeded matches hold no account that signs in, and the demo's
-//   own texts no markup.
+// - The public arena's board and its seeded matches hold no account that signs in, of any kind, and
+//   the demo's own texts no markup.
 #include "AccountStore.h"
 #include "ArenaMatchServer.h"
 #include "ChatAutoReplies.h"
 #include "ChatStandin.h"
+#include "OpenPlatformStandin.h"
 #include "RestartedStandin.h"
 #include "SocialStore.h"
 #include "StandinClient.h"
@@ -82,6 +84,29 @@ QString registerNumber(RestartedStandinRun &run, const QString &number, const QS
     return made.value(QStringLiteral("user")).toMap().value(QStringLiteral("userId")).toString();
 }
 
+// Every kind of account a user can make: by phone number, and through a WeChat, QQ or Weibo
+// identity the stand-in does not know yet (an account that signs in only through its binding).
+const char *const kAccountKinds[] = {"mb", "weixin", "qq", "sinawb"};
+
+// An account of `kind` registered through the registration screens' requests; its id. The phone
+// account takes `number`.
+QString registerAccount(RestartedStandinRun &run, const QString &kind, const QString &number, const QString &name)
+{
+    if (kind == QLatin1String("mb"))
+        return registerNumber(run, number, name);
+    OpenPlatformIdentity stranger;
+    for (const OpenPlatformIdentity &identity : run.filled.openPlatforms->identities(kind))
+        if (!identity.boundToDemo)
+            stranger = identity;
+    if (stranger.id.isEmpty())
+        return {};
+    const QString secret = kind == QLatin1String("weixin") ? run.filled.openPlatforms->refreshToken(stranger.id) : stranger.accessToken;
+    const QVariantMap made = ask(run, QString(), "/qmx/user/mbregist.do",
+                                 {{"method", "registerUser"}, {"userAccount", stranger.id}, {"sex", "1"}, {"name", name},
+                                  {"accountName", stranger.nickname}, {"password", secret}, {"hasFile", "0"}, {"type", kind}});
+    return made.value(QStringLiteral("user")).toMap().value(QStringLiteral("userId")).toString();
+}
+
 QVariantList postsOf(const QVariantMap &feed)
 {
     return feed.value(QStringLiteral("circleList")).toList();
@@ -132,7 +157,8 @@ TEST(OwnWords, TheFeedGivesWordsOnlyToTheStandinsOwnPeople)
     EXPECT_FALSE(postsOf(ask(run, Demo, "/qmx/friendsSay.do", {{"method", "findMyFriendsCircleList"}, {"reqCode", "2"}, {"msgTime", "0"}})).isEmpty());
 }
 
-TEST(OwnWords, ChatAnswersComeOnlyFromTheStandinsOwnPeopleAfterARestart)
+// One account of each kind, registered and befriended by the demo account before a restart.
+void chatAnswersComeOnlyFromTheStandinsOwnPeople(const QString &kind)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -140,8 +166,9 @@ TEST(OwnWords, ChatAnswersComeOnlyFromTheStandinsOwnPeopleAfterARestart)
     {
         RestartedStandinRun run(folder.path());
         ASSERT_TRUE(run.started);
-        registered = registerNumber(run, QStringLiteral("13700137088"), QStringLiteral("新来的股友"));
+        registered = registerAccount(run, kind, QStringLiteral("13700137088"), QStringLiteral("新来的股友"));
         ASSERT_FALSE(registered.isEmpty());
+        ASSERT_TRUE(run.filled.accounts->signsIn(registered));
         ASSERT_TRUE(succeeded(ask(run, registered, "/qmx/user/addfriend.do", {{"ufId", Demo}, {"content", "加个好友"}})));
         ASSERT_TRUE(succeeded(ask(run, Demo, "/qmx/user/friend.do", {{"method", "acceptFriend"}, {"ufId", registered}})));
         ASSERT_TRUE(run.filled.accounts->social().areFriends(Demo, registered));
@@ -175,6 +202,14 @@ TEST(OwnWords, ChatAnswersComeOnlyFromTheStandinsOwnPeopleAfterARestart)
     };
     ASSERT_TRUE(standintest::spinUntil([&] { return answeredBy(*toFriend, DemoFriend); }, 10000)) << "the demo friend did not answer";
     EXPECT_FALSE(answeredBy(*toRegistered, registered)) << "the stand-in answered for a registered user";
+}
+
+TEST(OwnWords, ChatAnswersComeOnlyFromTheStandinsOwnPeopleAfterARestart)
+{
+    for (const char *kind : kAccountKinds) {
+        SCOPED_TRACE(kind);
+        chatAnswersComeOnlyFromTheStandinsOwnPeople(QString::fromLatin1(kind));
+    }
 }
 
 TEST(OwnWords, AnArenaGameLetsInToItsResultOnlyWhoHasPlayedIt)
@@ -289,7 +324,7 @@ TEST(OwnWords, ATextReplyInATalkShowReachesTheRepliedUserAsText)
     EXPECT_EQ(params.value(QStringLiteral("issueId")).toString(), issue);
 }
 
-TEST(OwnWords, ThePublicArenaHoldsNoAccountThatSignsInAndTheDemosTextsNoMarkup)
+void thePublicArenaHoldsNoAccountThatSignsIn(const QString &kind)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -297,8 +332,9 @@ TEST(OwnWords, ThePublicArenaHoldsNoAccountThatSignsInAndTheDemosTextsNoMarkup)
     {
         RestartedStandinRun run(folder.path());
         ASSERT_TRUE(run.started);
-        registered = registerNumber(run, QStringLiteral("13700137077"), QStringLiteral("擂台新人"));
+        registered = registerAccount(run, kind, QStringLiteral("13700137077"), QStringLiteral("擂台新人"));
         ASSERT_FALSE(registered.isEmpty());
+        ASSERT_TRUE(run.filled.accounts->signsIn(registered));
     }
     RestartedStandinRun run(folder.path());
     ASSERT_TRUE(run.started);
@@ -328,6 +364,14 @@ TEST(OwnWords, ThePublicArenaHoldsNoAccountThatSignsInAndTheDemosTextsNoMarkup)
         for (const ArenaMatchServer::PlayerRecord &player : record.players)
             for (const QString &account : {second, registered})
                 EXPECT_NE(player.userId, account) << "match " << record.recordId;
+}
+
+TEST(OwnWords, ThePublicArenaHoldsNoAccountThatSignsInAndTheDemosTextsNoMarkup)
+{
+    for (const char *kind : kAccountKinds) {
+        SCOPED_TRACE(kind);
+        thePublicArenaHoldsNoAccountThatSignsIn(QString::fromLatin1(kind));
+    }
 }
 
 } // namespace ownwords

@@ -21,6 +21,22 @@ RestartedStandinRun::RestartedStandinRun(const QString &folder, const QDateTime 
     options.livingFeed = livingFeed;
     if (now.isValid())
         options.market.clock = [now] { return now; };
+    start(options);
+}
+
+RestartedStandinRun::RestartedStandinRun(const QString &folder, std::function<QDateTime()> clock)
+    : push(std::make_shared<PushStandin>())
+{
+    ProgramStandinOptions options;
+    options.dataFolder = folder;
+    options.livingFeed = false;
+    options.market.clock = std::move(clock);
+    options.market.alwaysOpen = false;
+    start(options);
+}
+
+void RestartedStandinRun::start(ProgramStandinOptions &options)
+{
     if (push->listen())
         options.push = push;
     filled = installProgramStandin(server, options);
@@ -49,6 +65,18 @@ QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *pat
     return QJsonDocument::fromJson(http.get(QByteArray(path) + '?' + query.toString(QUrl::FullyEncoded).toUtf8()).body)
         .toVariant()
         .toMap();
+}
+
+bool isReading(const QString &operation)
+{
+    static const char *const verbs[] = {"get", "find", "view", "query", "search", "list", "is", "show", "check", "count",
+                                        "load", "into", "scan", "last", "home", "auto", "did"};
+    for (const char *verb : verbs) {
+        const QString v = QLatin1String(verb);
+        if (operation.startsWith(v) && (operation.size() == v.size() || !operation.at(v.size()).isLower()))
+            return true;
+    }
+    return operation.endsWith(QLatin1String("List")) || operation.endsWith(QLatin1String("Info"));
 }
 
 QString firstOf(const QVariantMap &answer, const char *list, const char *key)

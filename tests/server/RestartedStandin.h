@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QColor;
@@ -27,11 +28,17 @@ namespace standintest {
 // `livingFeed` asks for it; its market's clock reads `now` when one is given.
 struct RestartedStandinRun {
     explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime(), bool livingFeed = false);
+    // The same with a market clock that reads whatever `clock` says when asked (a test moves it),
+    // the market keeping its hours.
+    RestartedStandinRun(const QString &folder, std::function<QDateTime()> clock);
 
     StandinServer server;
     std::shared_ptr<PushStandin> push;
     ProgramStandin filled;
     bool started = false;
+
+private:
+    void start(ProgramStandinOptions &options);
 };
 
 // Keeps the first run's port taken while the stand-in starts again, so that the restart lands on
@@ -46,6 +53,9 @@ using Fields = QList<QPair<QString, QString>>;
 // that on the bare base "/" the first of them names the operation.
 QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields,
                 const QString &session = QString());
+
+// Whether an operation's name says it only reads ("get...", "find...", "...List" ...).
+bool isReading(const QString &operation);
 
 // The `key` of the first record of the answer's list `list` ("" when there is none).
 QString firstOf(const QVariantMap &answer, const char *list, const char *key);

@@ -1,7 +1,9 @@
 #include "AccountStore.h"
 #include "MarketVoteStandin.h"
 #include "SimulatedMarket.h"
+#include "core/ChinaTime.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,6 +90,75 @@ TEST_F(MarketVoteStoreTest, SeededDaysAreTradingDaysFromTheSeed)
     for (qsizetype i = 0; !differs && i < past.size(); ++i)
         differs = otherDay.at(i).userId != past.at(i).userId || otherDay.at(i).viewType != past.at(i).viewType;
     EXPECT_TRUE(differs);
+}
+
+// A seeded view and its comments, as the reader sees them at the present.
+struct SeenView {
+    qint64 viewId = 0;
+    QString userId, sendTime;
+    int count = 0;
+    QStringList comments; // "who@time", oldest first
+};
+
+QList<SeenView> seenViews(MarketVoteStandin &store, const QDate &day)
+{
+    QList<SeenView> seen;
+    for (const auto &v : store.votesOf(day)) {
+        SeenView s{v.viewId, v.userId, v.sendTime, v.count, {}};
+        for (const auto &c : store.commentsOf(v.viewId))
+            s.comments << c.userId + '@' + c.time;
+        seen << s;
+    }
+    return seen;
+}
+
+TEST_F(MarketVoteStoreTest, SeededTimesAreNeverAheadOfTheClockAndStayPut)
+{
+    const QDate today(2026, 3, 11), yesterday(2026, 3, 10);
+    for (const QTime &time : {QTime(5, 11), QTime(10, 42), QTime(20, 30)}) {
+        SCOPED_TRACE(time.toString().toStdString());
+        const QDateTime at = ChinaTime::at(today, time);
+        *now = at;
+        const QString present = at.toString("yyyy-MM-dd HH:mm");
+        MarketVoteStandin store(accounts, market);
+        QMap<QDate, QList<SeenView>> first;
+        for (const QDate &day : {today, yesterday}) {
+            first[day] = seenViews(store, day);
+            for (const SeenView &v : first[day]) {
+                EXPECT_LE(v.sendTime, present) << v.userId.toStdString();
+                EXPECT_EQ(v.count, v.comments.size()) << v.viewId;
+                for (const QString &comment : v.comments) {
+                    // Written by the present, after the view, by one of the board's own people.
+                    EXPECT_LE(comment.section('@', 1), present);
+                    EXPECT_GE(comment.section('@', 1), v.sendTime);
+                    EXPECT_FALSE(accounts->account(comment.section('@', 0, 0)).has_value()) << comment.toStdString();
+                }
+                const QVariantMap read = store.commentAnswer("queryByViewId", {{"viewId", QString::number(v.viewId)}, {"page", "1"}},
+                                                             MarketVoteStandin::SecondDemoUser, "http://127.0.0.1:1");
+                for (const QVariant &comment : read.value("reviewList").toList())
+                    EXPECT_LE(comment.toMap().value("time").toString(), present);
+            }
+        }
+        // Before 08:00 nobody has voted on the day yet; later some have.
+        EXPECT_EQ(first[today].isEmpty(), time < QTime(8, 0));
+        EXPECT_GE(first[yesterday].size(), 20);
+        // A minute later, and in a store started again, every view there before is there with the
+        // same time and the same comments first (more may have come meanwhile).
+        *now = at.addSecs(60);
+        MarketVoteStandin again(accounts, market);
+        for (const QDate &day : {today, yesterday}) {
+            for (MarketVoteStandin *reader : {&store, &again}) {
+                const QList<SeenView> later = seenViews(*reader, day);
+                for (const SeenView &v : first[day]) {
+                    const auto same = std::find_if(later.begin(), later.end(), [&](const SeenView &l) { return l.viewId == v.viewId; });
+                    ASSERT_NE(same, later.end()) << v.viewId;
+                    EXPECT_EQ(same->userId, v.userId);
+                    EXPECT_EQ(same->sendTime, v.sendTime);
+                    EXPECT_EQ(same->comments.mid(0, v.comments.size()), v.comments) << v.viewId;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MarketVoteStoreTest, TheDemoAccountsHistory)

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using votetest::VoteFixture;
@@ -165,10 +167,13 @@ TEST_F(ResultScreenTest, TodaysPageShowsTheHeadTheBarAndTheViews)
         ui::TableViewCell *c = table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath{0, row});
         EXPECT_EQ(taggedLabel(c, 5)->palette().color(QPalette::WindowText), vote::colors::countGrey);
     }
-    // Load-more appends the next page.
+    // Load-more appends the next page: the rest of the views sent by the present, ten at most.
+    const qsizetype views = votes->votesOf(QDate(2026, 3, 11)).size();
+    ASSERT_GT(views, 10);
+    const qsizetype twoPages = std::min<qsizetype>(20, views);
     page->requestMore();
     ASSERT_TRUE(waitLoaded(page));
-    EXPECT_EQ(page->state().tableData.size(), 20);
+    EXPECT_EQ(page->state().tableData.size(), twoPages);
     EXPECT_EQ(page->state().pageNum, 2);
 
     // A failure keeps the rows and shows the dashes.
@@ -178,7 +183,7 @@ TEST_F(ResultScreenTest, TodaysPageShowsTheHeadTheBarAndTheViews)
     EXPECT_EQ(page->rightCountLabel()->text(), "--");
     EXPECT_EQ(page->infoLabel()->text(), "没法获取数据");
     EXPECT_EQ(toastText(), "读取数据失败");
-    EXPECT_EQ(page->state().tableData.size(), 20);
+    EXPECT_EQ(page->state().tableData.size(), twoPages);
 }
 
 TEST_F(ResultScreenTest, ARowTapDropsAWaitingMessageAndOpensTheView)
