@@ -29,6 +29,18 @@ bool shows(const QWidget *widget, const QWidget *window)
     return widget && widget->isVisible() && widget->window() == window && !widget->visibleRegion().isEmpty();
 }
 
+// A container whose rows cover it whole (each row fills its own background) has no region left of
+// its own to paint in, yet it shows through them: it shows when it or any part of it does.
+bool showsWithParts(const QWidget *widget, const QWidget *window)
+{
+    if (!widget || !widget->isVisible() || widget->window() != window)
+        return false;
+    if (!widget->visibleRegion().isEmpty())
+        return true;
+    const auto parts = widget->findChildren<QWidget *>();
+    return std::any_of(parts.cbegin(), parts.cend(), [window](const QWidget *part) { return shows(part, window); });
+}
+
 QRect rectInWindow(const QWidget *widget, const QWidget *window)
 {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
@@ -274,7 +286,7 @@ bool OpenedOver::findOpened(QWidget *window)
                                            "content lies in the screen under it")
                                 .arg(nameOf(content),
                                      content->parentWidget() ? nameOf(content->parentWidget()) : QStringLiteral("no one"));
-        } else if (!shows(content, window)) {
+        } else if (!showsWithParts(content, window)) {
             m_openFaults << QStringLiteral("the popover's content %1 does not show: its panel shows empty").arg(nameOf(content));
         } else {
             for (QWidget *part : content->findChildren<QWidget *>()) {

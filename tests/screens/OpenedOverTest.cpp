@@ -64,6 +64,23 @@ QWidget *menuRows()
     return rows;
 }
 
+// The rows of a menu that each fill their own background and together cover the whole menu, as
+// the drop-down menu's do: the menu has no region of its own left, and shows through its rows.
+QWidget *coveringMenuRows()
+{
+    auto *rows = new QWidget;
+    auto *layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const char *title : {"涨幅排名", "跌幅排名", "成交量排名"}) {
+        auto *row = new QLabel(QString::fromUtf8(title));
+        row->setAutoFillBackground(true);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(row);
+    }
+    return rows;
+}
+
 struct Screen {
     std::unique_ptr<QWidget> window = screentest::whiteWindow();
     QPushButton *title = nullptr;
@@ -136,6 +153,8 @@ struct MenuCase {
     const char *name;
     // Makes the popover of the menu for `screen`.
     std::function<QMXPopover *(Screen &screen)> build;
+    // What the screen does once the popover shows (nothing when empty).
+    std::function<void(Screen &screen, QMXPopover *popover)> afterPresent;
     QStringList openFaults;  // a part of each fault the judge must find, in no order
     QStringList closeFaults;
 };
@@ -148,16 +167,30 @@ const MenuCase kMenuCases[] = {
          return popover;
      },
      {},
+     {},
+     {}},
+    {"AMenuWhoseRowsCoverIt",
+     [](Screen &) {
+         auto *popover = new QMXPopover(coveringMenuRows());
+         popover->setContentSize(QSize(160, 190));
+         return popover;
+     },
+     {},
+     {},
      {}},
     {"AMenuTakenOutOfItsPopover",
-     [](Screen &screen) {
-         QWidget *rows = menuRows();
-         auto *popover = new QMXPopover(rows);
+     [](Screen &) {
+         auto *popover = new QMXPopover(menuRows());
          popover->setContentSize(QSize(160, 190));
-         // The screen keeps the rows as its own, out of the popover.
-         rows->setParent(screen.window.get(), Qt::Widget);
-         rows->hide();
          return popover;
+     },
+     // The screen takes the rows as its own, out of the popover, while it shows.
+     [](Screen &screen, QMXPopover *popover) {
+         QWidget *rows = popover->contentView();
+         const QRect at(rows->mapTo(screen.window.get(), QPoint(0, 0)), rows->size());
+         rows->setParent(screen.window.get(), Qt::Widget);
+         rows->setGeometry(at);
+         rows->show();
      },
      {QStringLiteral("is not its own"), QStringLiteral("lies under the popover's panel")},
      {QStringLiteral("is left on the screen after a tap outside it")}},
@@ -167,6 +200,7 @@ const MenuCase kMenuCases[] = {
          popover->setContentSize(QSize(160, 700));
          return popover;
      },
+     {},
      {QStringLiteral("lies outside the window")},
      {}},
 };
@@ -178,8 +212,11 @@ TEST_P(MenuJudge, FindsWhatIsWrongWithTheMenuOpenAndClosed)
     const MenuCase &c = GetParam();
     Screen screen;
     std::unique_ptr<QMXPopover> popover(c.build(screen));
-    QObject::connect(screen.title, &QPushButton::clicked, popover.get(),
-                     [&screen, &popover] { popover->presentPopoverFromView(screen.title); });
+    QObject::connect(screen.title, &QPushButton::clicked, popover.get(), [&screen, &popover, &c] {
+        popover->presentPopoverFromView(screen.title);
+        if (c.afterPresent)
+            c.afterPresent(screen, popover.get());
+    });
     const Walked walked = walk(screen.window.get(), screen.title, [&popover] { return popover->isShowing(); });
     ASSERT_TRUE(walked.opened);
     EXPECT_TRUE(walked.closed) << "a tap outside the menu did not close it";
