@@ -190,7 +190,8 @@ QVariantList IndexCommentaryStandin::readers(const QString &userId, const QStrin
     const qint64 id = articleIdOfParams(params);
     if (id <= 0 || userId.isEmpty())
         return {};
-    const QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    // Only the stand-in's own people are made to have read it: never an account someone signs in as.
+    const QStringList friends = friend_index::ownPeopleAmongFriends(*m_accounts, userId);
     const quint32 h = commentaryHash(m_market->seed(), QDate(), id);
     const int count = int(h % 8) < friends.size() ? int(h % 8) : int(friends.size());
     QVariantList users;

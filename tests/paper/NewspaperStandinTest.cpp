@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace papertest;
 
 namespace {
@@ -248,7 +250,10 @@ TEST_F(Papers, RoutesOverHttp)
     EXPECT_FALSE(reply.value("success").toBool());
     // The commentary's paper and articles are passed on.
     reply = post("component/newsPaperOpp", {{"method", "getArticleListByPaperId"}, {"paperId", "206"}, {"page", "1"}});
-    EXPECT_EQ(reply.value("pList").toList().size(), IndexCommentaryStandin::kPageSize);
+    // A page of what is written by the market clock's hour (a whole page once enough is written).
+    const int written = IndexCommentaryStandin::writtenBy(market->chinaNow()).count;
+    ASSERT_GT(written, 0);
+    EXPECT_EQ(reply.value("pList").toList().size(), std::min(written, IndexCommentaryStandin::kPageSize));
     const QString commentaryId = reply.value("pList").toList().first().toMap().value("paperRelArticleId").toString();
     reply = post("component/newsPaperOpp", {{"method", "getContent"}, {"paperRelArticleId", commentaryId}});
     EXPECT_TRUE(reply.value("success").toBool());

@@ -273,6 +273,22 @@ TEST_F(SeededWorld, NothingSeededPassesBetweenTheDemoAccountsOnceTheyAreFriends)
                                              m_first.session),
                                          "msgDyList");
     EXPECT_TRUE(activity.isEmpty()) << activity.size() << " activity items of the new friend";
+
+    // Nor is the new friend made to have read anything: the readers of an article are the stand-in's
+    // own people.
+    int readersListed = 0;
+    for (int article = 1; article <= 40; ++article) {
+        const QVariantList readers =
+            listOf(ask(*m_run, m_first.userId, "/qmx/user/friend.do",
+                       {{"method", "getDoFriend"}, {"params", QStringLiteral("\"paperRelArticleId\":%1").arg(article)}},
+                       m_first.session),
+                   "do");
+        readersListed += int(readers.size());
+        for (const QVariant &reader : readers)
+            EXPECT_NE(reader.toMap().value(QStringLiteral("userId")).toString(), m_second.userId)
+                << "the new friend is listed as a reader of article " << article;
+    }
+    EXPECT_GT(readersListed, 0) << "no article listed a reader";
 }
 
 TEST_F(SeededWorld, TheFirstDemoAccountKeepsItsWorld)
