@@ -225,11 +225,14 @@ static bool panelSized(const QWidget *widget, const QWidget *window)
 void OpenedOver::takeBefore(QWidget *window)
 {
     m_before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    m_passingBefore.clear();
     // A toast or a progress display shows for a moment whatever the key does: what it covered is
     // not taken for something the screen showed.
     for (QWidget *passing : window->findChildren<QWidget *>()) {
-        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window))
+        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window)) {
             QPainter(&m_before).fillRect(rectInWindow(passing, window), Qt::black);
+            m_passingBefore << rectInWindow(passing, window);
+        }
     }
     m_shownBefore.clear();
     m_panelsBefore.clear();
@@ -494,11 +497,20 @@ bool OpenedOver::findClosed(QWidget *window)
     for (ui::ScrollView *list : scrolled)
         before = scrolledAlong(before, m_after, rectInWindow(list->viewport(), window),
                                (list->contentOffset() - m_offsetsBefore.value(list)).toPoint());
-    const QRect blank = blankedPatch(before, m_after, 12);
+    const QRect blank = blankedPatch(before, maskedAlike(m_after, m_passingBefore), 12);
     if (!blank.isEmpty())
         m_closeFaults << QStringLiteral("after %1 closed it, %2 of the screen is blank where it showed something before")
                              .arg(m_lastClose, rectText(blank));
     return true;
+}
+
+QImage OpenedOver::maskedAlike(const QImage &after, const QList<QRect> &masked)
+{
+    QImage alike = after;
+    QPainter painter(&alike);
+    for (const QRect &rect : masked)
+        painter.fillRect(rect, Qt::black);
+    return alike;
 }
 
 QImage OpenedOver::scrolledAlong(const QImage &before, const QImage &after, const QRect &viewport, QPoint scrolled)

@@ -82,6 +82,9 @@ public:
     // `before` with what showed in `viewport` (window coordinates) moved as its list scrolled by
     // `scrolled` (how far its offset went): what scrolled into sight since is taken from `after`,
     // for nothing showed there before to be lost.
+    // `after` with the places a passing toast or progress display covered in `before` covered
+    // alike: what it covered is compared with nothing, its covering's edges are no detail lost.
+    static QImage maskedAlike(const QImage &after, const QList<QRect> &masked);
     static QImage scrolledAlong(const QImage &before, const QImage &after, const QRect &viewport, QPoint scrolled);
 
 private:
@@ -97,6 +100,8 @@ private:
     // The offsets of the lists shown before: one the screen scrolled to show the field (and left
     // within its range) moved its rows, which is no left-over of what opened.
     QHash<const QWidget *, QPointF> m_offsetsBefore;
+    // Where a passing toast or progress display lay before, covered in both pictures compared.
+    QList<QRect> m_passingBefore;
     // The panel-sized widgets shown before, with the height of what showed of them.
     QHash<const QWidget *, int> m_panelsBefore;
     int m_panelHeightBefore = 0;

@@ -420,4 +420,18 @@ TEST(OpenedOverBlank, FindsThePatchThatShowedSomethingAndIsFlatNow)
     EXPECT_TRUE(OpenedOver::blankedPatch(before, speck, 12).isNull());
 }
 
+// A toast that showed before the key was tapped is covered in the picture before; once it has
+// gone, the place it covered is compared covered alike, so its covering's edges are no detail
+// that the screen lost.
+TEST(OpenedOverBlank, APassingToastCoveredBeforeIsNoBlankOnceItHasGone)
+{
+    QImage screen(320, 480, QImage::Format_RGB32);
+    screen.fill(QColor(245, 242, 238));
+    const QRect toast(103, 265, 114, 36);
+    QImage before = screen;
+    QPainter(&before).fillRect(toast, Qt::black);
+    EXPECT_FALSE(OpenedOver::blankedPatch(before, screen, 12).isNull()) << "the covering's edges look like detail";
+    EXPECT_TRUE(OpenedOver::blankedPatch(before, OpenedOver::maskedAlike(screen, {toast}), 12).isNull());
+}
+
 } // namespace openedovertest
