@@ -5,6 +5,8 @@
 
 #include "platform/InputViewHost.h"
 #include "platform/OverlayLayer.h"
+#include "platform/Palette.h"
+#include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/StateKeys.h"
 #include "toolkit/QMXPopover.h"
@@ -118,6 +120,14 @@ QWidget *doneKeyIn(QWidget *window, const QRect &area)
     return nullptr;
 }
 
+// The Done key that puts away the keyboard of a field: not the screen's own 确定 or 完成 in its
+// title bar, which confirms the whole screen (and may refuse or lead away), where a user puts the
+// keyboard away with its own Done.
+QWidget *keyboardDoneKeyIn(QWidget *window)
+{
+    return doneKeyIn(window, window->rect().adjusted(0, ui::metrics::titleBarHeight, 0, 0));
+}
+
 // A point of the window at least `margin` away from `keepOff`, as near the window's middle row as
 // can be: where a tap lands outside a menu or panel on what the screen shows.
 std::optional<QPoint> pointOutside(const QWidget *window, const QRect &keepOff, int margin)
@@ -140,6 +150,25 @@ std::optional<QPoint> pointOutside(const QWidget *window, const QRect &keepOff, 
             return p;
     }
     return std::nullopt;
+}
+
+// The lists among `offsetsBefore` shown now at another offset that lies within their range.
+QList<ui::ScrollView *> scrolledLists(QWidget *window, const QHash<const QWidget *, QPointF> &offsetsBefore)
+{
+    QList<ui::ScrollView *> found;
+    for (ui::ScrollView *list : window->findChildren<ui::ScrollView *>()) {
+        const auto before = offsetsBefore.constFind(list);
+        if (before == offsetsBefore.cend() || !shows(list->viewport(), window))
+            continue;
+        const QPointF now = list->contentOffset();
+        const QPointF least = list->minimumContentOffset();
+        const QPointF most = list->maximumContentOffset();
+        const bool inRange = now.x() >= least.x() - 0.5 && now.y() >= least.y() - 0.5 && now.x() <= most.x() + 0.5
+                             && now.y() <= most.y() + 0.5;
+        if (inRange && (now - *before).manhattanLength() >= 1)
+            found << list;
+    }
+    return found;
 }
 
 } // namespace
@@ -196,14 +225,22 @@ static bool panelSized(const QWidget *widget, const QWidget *window)
 void OpenedOver::takeBefore(QWidget *window)
 {
     m_before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    m_passingBefore.clear();
     // A toast or a progress display shows for a moment whatever the key does: what it covered is
     // not taken for something the screen showed.
     for (QWidget *passing : window->findChildren<QWidget *>()) {
-        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window))
+        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window)) {
             QPainter(&m_before).fillRect(rectInWindow(passing, window), Qt::black);
+            m_passingBefore << rectInWindow(passing, window);
+        }
     }
     m_shownBefore.clear();
     m_panelsBefore.clear();
+    m_offsetsBefore.clear();
+    for (ui::ScrollView *list : window->findChildren<ui::ScrollView *>()) {
+        if (shows(list->viewport(), window))
+            m_offsetsBefore.insert(list, list->contentOffset());
+    }
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (!shows(widget, window))
             continue;
@@ -407,7 +444,7 @@ bool OpenedOver::closeStep(QWidget *window)
     // A keyboard or pad: its Done (the pad's own, the tool bar's), else the plain keyboard's drawn
     // Done key.
     if (step == 0) {
-        if (QWidget *done = doneKeyIn(window, window->rect())) {
+        if (QWidget *done = m_kind == Kind::Field ? keyboardDoneKeyIn(window) : doneKeyIn(window, window->rect())) {
             m_lastClose = QStringLiteral("a tap on its %1").arg(nameOf(done));
             pressCentreOf(done);
             return true;
@@ -438,9 +475,16 @@ bool OpenedOver::findClosed(QWidget *window)
     if (stillOpen())
         return false;
     m_closeFaults.clear();
+    // The lists the screen scrolled while it was open (to bring the field above the keyboard) and
+    // left within their range: their rows moved, as a user saw them move.
+    const QList<ui::ScrollView *> scrolled = scrolledLists(window, m_offsetsBefore);
+    const auto inScrolledList = [&scrolled](const QWidget *widget) {
+        return std::any_of(scrolled.cbegin(), scrolled.cend(),
+                           [widget](ui::ScrollView *list) { return list->viewport()->isAncestorOf(widget); });
+    };
     // Nothing shown with what opened is left where it lay.
     for (const QPointer<QWidget> &widget : m_shownWithIt) {
-        if (!widget || !shows(widget, window) || !hasText(widget))
+        if (!widget || !shows(widget, window) || !hasText(widget) || inScrolledList(widget))
             continue;
         const QRect rect = rectInWindow(widget, window);
         if (rect.intersects(m_openedRect))
@@ -449,11 +493,37 @@ bool OpenedOver::findClosed(QWidget *window)
     }
     // Nothing that showed before is blank now.
     m_after = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect blank = blankedPatch(m_before, m_after, 12);
+    QImage before = m_before;
+    for (ui::ScrollView *list : scrolled)
+        before = scrolledAlong(before, m_after, rectInWindow(list->viewport(), window),
+                               (list->contentOffset() - m_offsetsBefore.value(list)).toPoint());
+    const QRect blank = blankedPatch(before, maskedAlike(m_after, m_passingBefore), 12);
     if (!blank.isEmpty())
         m_closeFaults << QStringLiteral("after %1 closed it, %2 of the screen is blank where it showed something before")
                              .arg(m_lastClose, rectText(blank));
     return true;
+}
+
+QImage OpenedOver::maskedAlike(const QImage &after, const QList<QRect> &masked)
+{
+    QImage alike = after;
+    QPainter painter(&alike);
+    for (const QRect &rect : masked)
+        painter.fillRect(rect, Qt::black);
+    return alike;
+}
+
+QImage OpenedOver::scrolledAlong(const QImage &before, const QImage &after, const QRect &viewport, QPoint scrolled)
+{
+    QImage moved = before;
+    const QRect area = viewport & before.rect() & after.rect();
+    if (area.isEmpty() || scrolled.isNull())
+        return moved;
+    QPainter painter(&moved);
+    painter.setClipRect(area);
+    painter.drawImage(area.topLeft(), after.copy(area));
+    painter.drawImage(area.topLeft() - scrolled, before.copy(area));
+    return moved;
 }
 
 QRect OpenedOver::blankedPatch(const QImage &before, const QImage &after, int leastTiles)

@@ -79,6 +79,13 @@ public:
     // `leastTiles` tiles of kTile × kTile pixels; else empty.
     static constexpr int kTile = 16;
     static QRect blankedPatch(const QImage &before, const QImage &after, int leastTiles);
+    // `before` with what showed in `viewport` (window coordinates) moved as its list scrolled by
+    // `scrolled` (how far its offset went): what scrolled into sight since is taken from `after`,
+    // for nothing showed there before to be lost.
+    // `after` with the places a passing toast or progress display covered in `before` covered
+    // alike: what it covered is compared with nothing, its covering's edges are no detail lost.
+    static QImage maskedAlike(const QImage &after, const QList<QRect> &masked);
+    static QImage scrolledAlong(const QImage &before, const QImage &after, const QRect &viewport, QPoint scrolled);
 
 private:
     bool stillOpen() const;
@@ -90,6 +97,11 @@ private:
     QImage m_after;
     // Compared with, never followed: a widget gone since is no longer in the window to be compared.
     QSet<const QWidget *> m_shownBefore;
+    // The offsets of the lists shown before: one the screen scrolled to show the field (and left
+    // within its range) moved its rows, which is no left-over of what opened.
+    QHash<const QWidget *, QPointF> m_offsetsBefore;
+    // Where a passing toast or progress display lay before, covered in both pictures compared.
+    QList<QRect> m_passingBefore;
     // The panel-sized widgets shown before, with the height of what showed of them.
     QHash<const QWidget *, int> m_panelsBefore;
     int m_panelHeightBefore = 0;

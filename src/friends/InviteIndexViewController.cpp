@@ -174,6 +174,14 @@ void InviteIndexViewController::viewDidLoad()
     // A tap on the free area lowers the keyboard; the tap still reaches what lies under it.
     auto *tap = new ui::TapGestureRecognizer;
     tap->setCancelsTouchesInView(false);
+    // A tap on either field is no tap on the free area: the field takes the typing it asks for.
+    tap->setShouldReceiveTouch([this](QWidget *hit, QPoint) {
+        for (const QWidget *field : {static_cast<QWidget *>(m_growingTextView), static_cast<QWidget *>(m_phoneTextField)}) {
+            if (hit && field && (hit == field || field->isAncestorOf(hit)))
+                return false;
+        }
+        return true;
+    });
     tap->setTarget([this](ui::GestureRecognizer &g) {
         if (g.state() == ui::GestureRecognizer::State::Recognized)
             keyboardWillHide();

@@ -35,6 +35,7 @@
 #include "text/HPGrowingTextView.h"
 #include "toolkit/ElidedLabel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QJsonDocument>
@@ -834,6 +835,23 @@ TEST_F(FriendDiscoveryTest, TheInvitationMessage)
     invite->rightButtonClicked();
     EXPECT_NE(invite->findChild<ui::AlertView *>("noSmsAlert"), nullptr);
     EXPECT_EQ(standin().requestCount("sendMass"), 0);
+}
+
+// A finger's tap on either field gives it the typing: the tap that lowers the keyboard is one on
+// the free area around them.
+TEST_F(FriendDiscoveryTest, TheInvitationsFieldsTakeTypingWhereTapped)
+{
+    auto *invite = open<InviteIndexViewController>("InviteIndexViewController");
+    ASSERT_NE(invite, nullptr);
+    const auto focusIn = [](QWidget *field) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == field || field->isAncestorOf(focus));
+    };
+    for (QWidget *field : {static_cast<QWidget *>(invite->growingTextView()), static_cast<QWidget *>(invite->phoneTextField())}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        qmxtest::tap(field);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return focusIn(field); }, 10000)) << "the tapped field has no typing focus";
+    }
 }
 
 TEST_F(FriendDiscoveryTest, ThePickerListsSearchesAndInvitesEachPerson)

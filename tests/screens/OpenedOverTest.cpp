@@ -2,10 +2,13 @@
 // of the smaller phone: a menu its popover holds, one taken out of its popover (the panel shows
 // empty, the rows lie under it and stay behind once it closes), one whose panel lies outside the
 // window, a keyboard whose Done leaves the screen as it was and one after whose Done part of the
-// screen is blank. Each is opened by a finger's tap on its key and closed as a user closes it.
+// screen is blank, a list the screen scrolls to bring its field up and leaves scrolled, and a
+// field under a title bar whose confirm refuses. Each is opened by a finger's tap on its key and closed as a user closes it.
 #include "OpenedOver.h"
 #include "ScreenContrast.h"
 
+#include "platform/Palette.h"
+#include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
 #include "toolkit/QMXPopover.h"
 
@@ -242,11 +245,16 @@ class KeyboardField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
+    // What the screen does once the field has the keyboard (nothing when empty).
+    std::function<void()> onTapped;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         QLineEdit::mousePressEvent(event);
         ui::SoftKeyboard::shared().becomeFirstResponder(this);
+        if (onTapped)
+            onTapped();
     }
 };
 
@@ -300,6 +308,68 @@ TEST_P(PadJudge, FindsAScreenLeftBlankOnceThePadIsDone)
 INSTANTIATE_TEST_SUITE_P(Cases, PadJudge, ::testing::ValuesIn(kPadCases),
                          [](const ::testing::TestParamInfo<PadCase> &info) { return std::string(info.param.name); });
 
+// Sound screens whose keyboard a user puts away with its own Done: the walk must find nothing.
+struct KeyboardCase {
+    const char *name;
+    // The field lies in a list that scrolls it up when it is tapped and stays scrolled (within its
+    // range) once the keyboard is down: the rows that scrolled into sight are the list's.
+    bool inScrollingList;
+    // The title bar holds the screen's own 确定, which refuses (an empty text): it confirms the
+    // screen, it does not put the keyboard away.
+    bool refusingConfirm;
+};
+
+const KeyboardCase kKeyboardCases[] = {{"AListThatScrollsItsFieldUpAndStaysScrolled", true, false},
+                                       {"AFieldUnderATitleBarConfirmThatRefuses", false, true}};
+
+class KeyboardJudge : public ::testing::TestWithParam<KeyboardCase> {};
+
+TEST_P(KeyboardJudge, FindsNothingWrongWithASoundScreen)
+{
+    const KeyboardCase &c = GetParam();
+    std::unique_ptr<QWidget> window = screentest::whiteWindow();
+    window->resize(320, 480);
+    const int top = ui::metrics::titleBarHeight;
+    KeyboardField *field = nullptr;
+    if (c.inScrollingList) {
+        auto *list = new ui::ScrollView(window.get());
+        list->setGeometry(0, top, 320, 480 - top);
+        list->setContentSize(QSizeF(320, 600));
+        QWidget *content = list->contentView();
+        for (int row = 0; row < 12; ++row) {
+            auto *label = new QLabel(QStringLiteral("第%1行").arg(row + 1), content);
+            label->setGeometry(15, row * 50 + 15, 120, 20);
+        }
+        field = new KeyboardField(content);
+        field->setGeometry(140, 60, 160, 30);
+        // Editing scrolls the field's row to the top, as far as the list goes.
+        field->onTapped = [list] { list->setContentOffset(list->maximumContentOffset()); };
+    } else {
+        field = new KeyboardField(window.get());
+        field->setGeometry(20, top + 20, 280, 34);
+    }
+    field->setPlaceholderText(QStringLiteral("输入内容..."));
+    if (c.refusingConfirm) {
+        auto *confirm = new QPushButton(QStringLiteral("确定"), window.get());
+        confirm->setGeometry(260, ui::metrics::statusBarHeight, 60, 44);
+    }
+    window->show();
+    ui::SoftKeyboard &keyboard = ui::SoftKeyboard::shared();
+    QWidget *shown = window.get();
+    const Walked walked = walk(shown, field, [&keyboard, field, shown] {
+        QWidget *panel = keyboard.isFirstResponder(field) ? keyboard.currentPanel() : nullptr;
+        return panel && panel->isVisible() && shown->rect().contains(QRect(panel->mapTo(shown, QPoint(0, 0)), panel->size()));
+    });
+    ASSERT_TRUE(walked.opened);
+    EXPECT_TRUE(walked.openFaults.isEmpty()) << walked.openFaults.join('\n').toStdString();
+    EXPECT_TRUE(walked.closed) << "the keyboard's own Done did not put it away";
+    EXPECT_FALSE(keyboard.isFirstResponder(field));
+    EXPECT_TRUE(walked.closeFaults.isEmpty()) << walked.closeFaults.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardJudge, ::testing::ValuesIn(kKeyboardCases),
+                         [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
+
 // Which keys the walk takes for ones that open something, and which it leaves alone.
 TEST(OpenedOverKinds, TellsMenuKeysPanelKeysAndFieldsFromOtherKeys)
 {
@@ -348,6 +418,20 @@ TEST(OpenedOverBlank, FindsThePatchThatShowedSomethingAndIsFlatNow)
     QImage speck = before;
     QPainter(&speck).fillRect(32, 32, 32, 32, Qt::white);
     EXPECT_TRUE(OpenedOver::blankedPatch(before, speck, 12).isNull());
+}
+
+// A toast that showed before the key was tapped is covered in the picture before; once it has
+// gone, the place it covered is compared covered alike, so its covering's edges are no detail
+// that the screen lost.
+TEST(OpenedOverBlank, APassingToastCoveredBeforeIsNoBlankOnceItHasGone)
+{
+    QImage screen(320, 480, QImage::Format_RGB32);
+    screen.fill(QColor(245, 242, 238));
+    const QRect toast(103, 265, 114, 36);
+    QImage before = screen;
+    QPainter(&before).fillRect(toast, Qt::black);
+    EXPECT_FALSE(OpenedOver::blankedPatch(before, screen, 12).isNull()) << "the covering's edges look like detail";
+    EXPECT_TRUE(OpenedOver::blankedPatch(before, OpenedOver::maskedAlike(screen, {toast}), 12).isNull());
 }
 
 } // namespace openedovertest
