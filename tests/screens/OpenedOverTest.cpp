@@ -215,6 +215,8 @@ TEST_P(MenuJudge, FindsWhatIsWrongWithTheMenuOpenAndClosed)
     const MenuCase &c = GetParam();
     Screen screen;
     std::unique_ptr<QMXPopover> popover(c.build(screen));
+    // The menu is its maker's, as a screen keeps its own: the popover lets it go when it goes.
+    const std::unique_ptr<QWidget> menu(popover->contentView());
     QObject::connect(screen.title, &QPushButton::clicked, popover.get(), [&screen, &popover, &c] {
         popover->presentPopoverFromView(screen.title);
         if (c.afterPresent)
