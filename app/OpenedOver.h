@@ -88,6 +88,7 @@ private:
     QPointer<QWidget> m_key;
     QImage m_before;
     QImage m_after;
+    QList<QRect> m_passing; // where a toast or progress display showed as the key was pressed
     // Compared with, never followed: a widget gone since is no longer in the window to be compared.
     QSet<const QWidget *> m_shownBefore;
     // The panel-sized widgets shown before, with the height of what showed of them.
