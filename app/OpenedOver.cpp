@@ -171,6 +171,46 @@ QList<ui::ScrollView *> scrolledLists(QWidget *window, const QHash<const QWidget
     return found;
 }
 
+// What a toast or a progress display covered as the key was pressed, painted over alike in the
+// pictures before and after: what lay under it is not known, so it is compared with nothing, and
+// the edge of the paint is no detail the screen showed.
+void coverPassing(QImage &image, const QList<QRect> &passing)
+{
+    QPainter painter(&image);
+    for (const QRect &rect : passing)
+        painter.fillRect(rect, Qt::black);
+}
+
+// Whether a finger at the middle of `key` touches it now, not what lies over it.
+bool touchable(QWidget *key, QWidget *window)
+{
+    if (!key || !key->isEnabled() || !shows(key, window))
+        return false;
+    QWidget *top = window->childAt(key->mapTo(window, key->rect().center()));
+    return top && (top == key || key->isAncestorOf(top));
+}
+
+// The key of a page that opened over the whole screen (a friend picker, a form presented over it)
+// that a user taps to leave it as it was: its cancel or back key, else its Done. The page is what
+// holds `opened` (the part that came into sight, its list, say) up to what holds the key that
+// opened it too, its title bar with it.
+QAbstractButton *leaveKeyIn(QWidget *opened, const QWidget *key, QWidget *window)
+{
+    QWidget *page = opened;
+    while (page->parentWidget() && page->parentWidget() != window && !page->parentWidget()->isAncestorOf(key))
+        page = page->parentWidget();
+    static const QStringList captions{QStringLiteral("取消"), QStringLiteral("返回"), QStringLiteral("关闭"),
+                                      QStringLiteral("完成")};
+    const QList<QAbstractButton *> keys = page->findChildren<QAbstractButton *>();
+    for (const QString &caption : captions) {
+        for (QAbstractButton *key : keys) {
+            if (key->text().trimmed() == caption && touchable(key, window))
+                return key;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<OpenedOver::Kind> OpenedOver::kindOf(const QWidget *key)
@@ -225,15 +265,14 @@ static bool panelSized(const QWidget *widget, const QWidget *window)
 void OpenedOver::takeBefore(QWidget *window)
 {
     m_before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    m_passingBefore.clear();
     // A toast or a progress display shows for a moment whatever the key does: what it covered is
     // not taken for something the screen showed.
+    m_passing.clear();
     for (QWidget *passing : window->findChildren<QWidget *>()) {
-        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window)) {
-            QPainter(&m_before).fillRect(rectInWindow(passing, window), Qt::black);
-            m_passingBefore << rectInWindow(passing, window);
-        }
+        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window))
+            m_passing << rectInWindow(passing, window);
     }
+    coverPassing(m_before, m_passing);
     m_shownBefore.clear();
     m_panelsBefore.clear();
     m_offsetsBefore.clear();
@@ -433,6 +472,15 @@ bool OpenedOver::closeStep(QWidget *window)
             }
             return false;
         }
+        // A page over the screen that hides the key that opened it: its own cancel, back or Done.
+        if (step <= 1 && m_panel && !touchable(m_key, window)) {
+            m_closeSteps = 2;
+            if (QAbstractButton *leave = leaveKeyIn(m_panel, m_key, window)) {
+                m_lastClose = QStringLiteral("a tap on its %1").arg(nameOf(leave));
+                pressCentreOf(leave);
+                return true;
+            }
+        }
         if (step <= 1 && m_key && m_key->isVisible()) {
             m_closeSteps = 2;
             m_lastClose = QStringLiteral("a tap on the key that opened it");
@@ -493,11 +541,12 @@ bool OpenedOver::findClosed(QWidget *window)
     }
     // Nothing that showed before is blank now.
     m_after = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    coverPassing(m_after, m_passing);
     QImage before = m_before;
     for (ui::ScrollView *list : scrolled)
         before = scrolledAlong(before, m_after, rectInWindow(list->viewport(), window),
                                (list->contentOffset() - m_offsetsBefore.value(list)).toPoint());
-    const QRect blank = blankedPatch(before, maskedAlike(m_after, m_passingBefore), 12);
+    const QRect blank = blankedPatch(before, m_after, 12);
     if (!blank.isEmpty())
         m_closeFaults << QStringLiteral("after %1 closed it, %2 of the screen is blank where it showed something before")
                              .arg(m_lastClose, rectText(blank));
@@ -507,9 +556,7 @@ bool OpenedOver::findClosed(QWidget *window)
 QImage OpenedOver::maskedAlike(const QImage &after, const QList<QRect> &masked)
 {
     QImage alike = after;
-    QPainter painter(&alike);
-    for (const QRect &rect : masked)
-        painter.fillRect(rect, Qt::black);
+    coverPassing(alike, masked);
     return alike;
 }
 

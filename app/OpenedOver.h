@@ -95,13 +95,13 @@ private:
     QPointer<QWidget> m_key;
     QImage m_before;
     QImage m_after;
+    QList<QRect> m_passing; // where a toast or progress display showed as the key was pressed
     // Compared with, never followed: a widget gone since is no longer in the window to be compared.
     QSet<const QWidget *> m_shownBefore;
     // The offsets of the lists shown before: one the screen scrolled to show the field (and left
     // within its range) moved its rows, which is no left-over of what opened.
     QHash<const QWidget *, QPointF> m_offsetsBefore;
     // Where a passing toast or progress display lay before, covered in both pictures compared.
-    QList<QRect> m_passingBefore;
     // The panel-sized widgets shown before, with the height of what showed of them.
     QHash<const QWidget *, int> m_panelsBefore;
     int m_panelHeightBefore = 0;

@@ -108,6 +108,12 @@ void StockPKAwardList::viewDidLoad()
     });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    // However the keyboard goes away (its own Done key, Esc, a tap beside the field), the table
+    // comes down with it: raised, it would leave the foot of the screen empty.
+    connect(&ui::SoftKeyboard::shared(), &ui::SoftKeyboard::editingEnded, this, [this](QWidget *field) {
+        if (field && field == m_awardTextField)
+            moveDownTableView();
+    });
     m_tableView->lower();
     m_tableView->show();
     m_tableView->reloadData();
@@ -168,11 +174,11 @@ void StockPKAwardList::moveDownTableView()
 
 void StockPKAwardList::backgroundTouch()
 {
-    if (m_awardTextField) {
-        ui::SoftKeyboard::shared().resignFirstResponder(m_awardTextField);
+    // The keyboard's going down brings the table down with it.
+    if (!m_awardTextField || !ui::SoftKeyboard::shared().resignFirstResponder(m_awardTextField))
+        moveDownTableView();
+    if (m_awardTextField)
         m_awardTextField->clearFocus();
-    }
-    moveDownTableView();
 }
 
 void StockPKAwardList::requestAwardID()

@@ -159,7 +159,11 @@ void WBVoteTextTableView::endEditingRow(int row)
     }
     m_currentRow = -1;
     if (QLineEdit *field = fieldForRow(row)) {
-        ui::SoftKeyboard::shared().resignFirstResponder(field);
+        // A keyboard put away by its own Done key, or taken by another field, has already gone
+        // down (the field loses its focus on the way, before the keyboard says it hides): the
+        // page comes down with it all the same.
+        if (!ui::SoftKeyboard::shared().resignFirstResponder(field) && m_observing && m_delegate)
+            m_delegate->WBTMMoveDownTableView();
         field->clearFocus();
     }
     observeKeyboard(false);

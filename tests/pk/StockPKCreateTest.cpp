@@ -323,6 +323,25 @@ TEST_F(PkCreateFixture, TheAwardListSendsOwnWordsOfOneToFourteenCharacters)
     EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(stockpk::Dict, "awardName").toString(), QString(14, QChar(0x8336)));
 }
 
+// The own award's field tapped raises the table above the keyboard; the keyboard put away by its
+// own Done key (not by a tap on the list) brings the table down again, the four awards in sight and
+// nothing left empty below.
+TEST_F(PkCreateFixture, TheKeyboardsDoneKeyBringsTheAwardTableDown)
+{
+    auto *awards = push<StockPKAwardList>(QStringLiteral("StockPKAwardList"));
+    ASSERT_TRUE(awards);
+    ASSERT_TRUE(awards->awardTextField());
+    qmxtest::tap(awards->awardTextField());
+    ASSERT_TRUE(qmxtest::waitFor([] { return ui::SoftKeyboard::shared().currentPanel() != nullptr; }));
+    ASSERT_TRUE(ui::SoftKeyboard::shared().isFirstResponder(awards->awardTextField()));
+    EXPECT_EQ(awards->tableView()->y(), StockPKAwardList::kTableRaisedTop);
+    QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+    const QPoint done = ui::SoftKeyboard::plainDoneKey(keyboard->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint();
+    qmxtest::tap(keyboard, done);
+    ASSERT_TRUE(qmxtest::waitFor([awards] { return !ui::SoftKeyboard::shared().isFirstResponder(awards->awardTextField()); }));
+    EXPECT_EQ(awards->tableView()->y(), StockPKAwardList::kTableTop);
+}
+
 TEST_F(PkCreateFixture, AFixedAwardGoesBackByItsRowAndARefusalStays)
 {
     auto *form = openForm();

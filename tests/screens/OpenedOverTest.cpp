@@ -2,14 +2,17 @@
 // of the smaller phone: a menu its popover holds, one taken out of its popover (the panel shows
 // empty, the rows lie under it and stay behind once it closes), one whose panel lies outside the
 // window, a keyboard whose Done leaves the screen as it was and one after whose Done part of the
-// screen is blank, a list the screen scrolls to bring its field up and leaves scrolled, and a
-// field under a title bar whose confirm refuses. Each is opened by a finger's tap on its key and closed as a user closes it.
+// screen is blank, a list the screen scrolls to bring its field up and leaves scrolled, a field
+// under a title bar whose confirm refuses, a toast gone by the close, and a page over the whole
+// screen left by its own 取消. Each is opened by a finger's tap on its key and closed as a user
+// closes it.
 #include "OpenedOver.h"
 #include "ScreenContrast.h"
 
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Toast.h"
 #include "toolkit/QMXPopover.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -371,6 +375,67 @@ TEST_P(KeyboardJudge, FindsNothingWrongWithASoundScreen)
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardJudge, ::testing::ValuesIn(kKeyboardCases),
                          [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
+
+// A toast that shows as the key is tapped and is gone by the time the menu closes: what it covered
+// is compared with nothing, and where it stood, empty again, is no part of the screen left blank.
+TEST(OpenedOverPassing, AToastGoneByTheCloseLeavesNothingBlank)
+{
+    Screen screen;
+    auto popover = std::make_unique<QMXPopover>(menuRows());
+    popover->setContentSize(QSize(160, 190));
+    QPointer<ui::Toast> toast = ui::Toast::show(screen.window.get(), QStringLiteral("正在加载投票，请稍候"),
+                                                ui::Toast::Position::Bottom, 60000);
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(waitFor([&toast] { return toast && toast->isVisible(); }));
+    QObject::connect(screen.title, &QPushButton::clicked, popover.get(), [&screen, &popover, &toast] {
+        popover->presentPopoverFromView(screen.title);
+        if (toast)
+            toast->dismiss(false);
+    });
+    const Walked walked = walk(screen.window.get(), screen.title, [&popover] { return popover->isShowing(); });
+    ASSERT_TRUE(walked.opened);
+    EXPECT_TRUE(walked.openFaults.isEmpty()) << walked.openFaults.join('\n').toStdString();
+    EXPECT_TRUE(walked.closed);
+    EXPECT_TRUE(walked.closeFaults.isEmpty()) << walked.closeFaults.join('\n').toStdString();
+}
+
+// A key beside an input bar's field that opens a page over the whole screen (a friend picker): the
+// page hides the key, so a user leaves the page by its own 取消, as the walk does, and the screen
+// reads as before.
+TEST(OpenedOverPage, APageOverTheScreenIsLeftByItsOwnCancelKey)
+{
+    Screen screen;
+    QWidget *window = screen.window.get();
+    auto *bar = new QWidget(window);
+    bar->setGeometry(0, 430, 320, 44);
+    auto *field = new QLineEdit(bar);
+    field->setGeometry(50, 5, 260, 34);
+    auto *guest = new QPushButton(bar);
+    guest->setGeometry(5, 5, 40, 34);
+    bar->show();
+    // The page: a title bar with its cancel key over a list, which together cover it whole.
+    auto *page = new QWidget(window);
+    page->setGeometry(window->rect());
+    auto *title = new QWidget(page);
+    title->setAutoFillBackground(true);
+    title->setGeometry(0, 0, 320, 44);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), title);
+    cancel->setGeometry(5, 5, 60, 34);
+    auto *list = new Stripes(page);
+    list->setAutoFillBackground(true);
+    list->setGeometry(0, 44, 320, 436);
+    page->hide();
+    QObject::connect(guest, &QPushButton::clicked, page, [page] {
+        page->show();
+        page->raise();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, page, &QWidget::hide);
+    const Walked walked = walk(window, guest, [page] { return page->isVisible(); });
+    ASSERT_TRUE(walked.opened);
+    EXPECT_TRUE(walked.closed) << "the page stayed over the screen";
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(walked.closeFaults.isEmpty()) << walked.closeFaults.join('\n').toStdString();
+}
 
 // Which keys the walk takes for ones that open something, and which it leaves alone.
 TEST(OpenedOverKinds, TellsMenuKeysPanelKeysAndFieldsFromOtherKeys)

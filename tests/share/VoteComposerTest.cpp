@@ -142,6 +142,31 @@ TEST_F(VoteComposerTest, TypingStoresIntoTheEditedOptionAndTheKeyboardMovesTheTa
     EXPECT_EQ(table->height(), vote->height() - 150 - 44 - 20);
 }
 
+// An option tapped raises the page above the keyboard; the keyboard put away by its own Done key
+// (the field loses its focus before the keyboard says it goes down) brings the page and the table
+// back to where they stood, nothing left empty under them.
+TEST_F(VoteComposerTest, TheKeyboardsDoneKeyBringsThePageDown)
+{
+    QPointer<WBVoteViewController> vote = open();
+    WBVoteTextTableView *table = vote->tableView();
+    const QRect page = vote->backgroundView()->geometry();
+    const int tableHeight = table->height();
+    QLineEdit *field = table->fieldForRow(1);
+    ASSERT_NE(field, nullptr);
+    qmxtest::tap(field);
+    ASSERT_TRUE(qmxtest::waitFor([field] { return ui::SoftKeyboard::shared().isFirstResponder(field); }, 5000));
+    qmxtest::waitForAnimations(m_delegate->window(), 3000);
+    ASSERT_EQ(vote->backgroundView()->y(), vote->raisedBackgroundY());
+    QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keyboard, nullptr);
+    qmxtest::tap(keyboard, ui::SoftKeyboard::plainDoneKey(keyboard->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    ASSERT_TRUE(qmxtest::waitFor([field] { return !ui::SoftKeyboard::shared().isFirstResponder(field); }, 5000));
+    qmxtest::waitForAnimations(m_delegate->window(), 3000);
+    EXPECT_EQ(table->currentRow(), -1);
+    EXPECT_EQ(vote->backgroundView()->geometry(), page);
+    EXPECT_EQ(table->height(), tableHeight);
+}
+
 TEST_F(VoteComposerTest, CompleteChecksEveryOptionAndWritesTheVote)
 {
     QPointer<WBVoteViewController> vote = open();
