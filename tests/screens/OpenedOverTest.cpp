@@ -382,6 +382,7 @@ TEST(OpenedOverPassing, AToastGoneByTheCloseLeavesNothingBlank)
 {
     Screen screen;
     auto popover = std::make_unique<QMXPopover>(menuRows());
+    const std::unique_ptr<QWidget> menu(popover->contentView());
     popover->setContentSize(QSize(160, 190));
     QPointer<ui::Toast> toast = ui::Toast::show(screen.window.get(), QStringLiteral("正在加载投票，请稍候"),
                                                 ui::Toast::Position::Bottom, 60000);
