@@ -51,26 +51,114 @@ function(qmx_pch target)
   target_precompile_headers(${target} PRIVATE ${pch})
 endfunction()
 
-# moc runs again only when a file it already knew changed; a header added later (found by the glob
-# at re-configure) must be named as a dependency so that its Q_OBJECT is seen.
-function(qmx_autogen_deps target sources)
-  set(headers ${sources})
-  list(FILTER headers INCLUDE REGEX "\\.h$")
-  if(headers)
-    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${headers})
+# moc and rcc run by rules of our own, one for each header of a target (and each source that
+# includes its "Name.moc") and each resource file, depending on that file and what the tool read
+# with it, and on nothing else. AUTOMOC's and AUTORCC's steps for a target waited until every
+# library the target links was archived, so each floor of libraries (platform, core, net, toolkit
+# ... app) compiled only once the floor below had finished, and a cold build kept a few of the cores
+# busy. The rules belong to a target of their own, <target>_codegen, which depends on nothing; the
+# target's sources include what they make (a rule whose output were a source of the target itself
+# would wait for the target's libraries again). A header without Q_OBJECT, Q_GADGET or Q_NAMESPACE
+# gets an empty file (the wrapper, cmake/moc.sh.in, looks before it starts moc), so a class added
+# to a header later is seen by the next build without a new configuration.
+set(QMX_MOC_WRAPPER ${PROJECT_BINARY_DIR}/qmx-moc.sh)
+# What the compiler defines of its own (__cplusplus, __GNUC__ ...), which moc does not know.
+set(QMX_MOC_PREDEFS ${PROJECT_BINARY_DIR}/qmx_moc_predefs.h)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} -dM -E -x c++ /dev/null
+  OUTPUT_VARIABLE qmx_predefs RESULT_VARIABLE qmx_predefs_failed)
+if(qmx_predefs_failed)
+  set(qmx_predefs "")
+endif()
+file(CONFIGURE OUTPUT ${QMX_MOC_PREDEFS} CONTENT "${qmx_predefs}")
+get_target_property(QMX_REAL_MOC Qt6::moc LOCATION)
+get_target_property(QMX_RCC Qt6::rcc LOCATION)
+set(qmx_src "\"${PROJECT_SOURCE_DIR}\"")
+set(qmx_bin "\"${PROJECT_BINARY_DIR}\"")
+set(QMX_MOC_KEEP_CASE "${qmx_src}|${qmx_src}/*|${qmx_bin}|${qmx_bin}/*")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/moc.sh.in ${QMX_MOC_WRAPPER} @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# qmx_rcc(<target> <qrc> <name> [DEPENDS <files made by other rules>...]): the resources of <qrc>,
+# registered as Q_INIT_RESOURCE(<name>), compiled into <target>.
+function(qmx_rcc target qrc name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_codegen)
+  set(out ${dir}/qrc_${name}.cpp)
+  file(RELATIVE_PATH shown ${PROJECT_BINARY_DIR} ${out})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${QMX_RCC} --name ${name} --depfile ${out}.d --output ${out} ${qrc}
+    DEPENDS ${qrc} ${ARG_DEPENDS}
+    DEPFILE ${out}.d
+    COMMENT "rcc ${shown}"
+    VERBATIM)
+  add_custom_target(${target}_rcc_${name} DEPENDS ${out})
+  add_dependencies(${target} ${target}_rcc_${name})
+  file(CONFIGURE OUTPUT ${dir}/resources_${name}.cpp CONTENT "#include \"qrc_${name}.cpp\"\n")
+  target_sources(${target} PRIVATE ${dir}/resources_${name}.cpp)
+endfunction()
+
+# qmx_codegen(<target>): the moc rules of every header and "Name.moc" source of the target and the
+# rcc rules of its .qrc files, in <binary dir>/<target>_codegen/. The header mocs are compiled
+# through <target>_codegen/mocs.cpp, or, when the target is batched (qmx_unity), each right after the
+# source of the same name (the header is read there already), the rest in the last batch. Sets
+# QMX_MOC_HEADERS / QMX_MOC_OUTPUTS (pairs) on the target for qmx_unity.
+function(qmx_codegen target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_codegen)
+  set(headers)
+  set(outputs)
+  set(all)
+  set(compilation "")
+  foreach(f ${sources})
+    if(NOT IS_ABSOLUTE ${f})
+      set(f ${source_dir}/${f})
+    endif()
+    get_filename_component(name ${f} NAME_WE)
+    if(f MATCHES "\\.qrc$")
+      qmx_rcc(${target} ${f} ${name})
+      continue()
+    elseif(f MATCHES "\\.h$")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+      string(REGEX REPLACE "[^A-Za-z0-9_]" "_" mangled "${rel}")
+      set(out ${dir}/moc_${mangled}.cpp)
+      list(APPEND headers ${f})
+      list(APPEND outputs ${out})
+      string(APPEND compilation "#include \"moc_${mangled}.cpp\"\n")
+    elseif(f MATCHES "\\.cpp$" AND EXISTS ${f})
+      file(STRINGS ${f} includes_moc REGEX "^[ \t]*#[ \t]*include[ \t]*\"${name}\\.moc\"")
+      if(NOT includes_moc)
+        continue()
+      endif()
+      set(out ${dir}/${name}.moc)
+    else()
+      continue()
+    endif()
+    file(RELATIVE_PATH shown ${PROJECT_BINARY_DIR} ${out})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${QMX_MOC_WRAPPER} --skip-plain
+              "$<$<BOOL:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>>:-D$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;-D>>"
+              "$<$<BOOL:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>:-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>>"
+              --include ${QMX_MOC_PREDEFS} -nn --output-dep-file --dep-file-path ${out}.d -o ${out} ${f}
+      DEPENDS ${f} ${QMX_MOC_WRAPPER}
+      DEPFILE ${out}.d
+      COMMENT "moc ${shown}"
+      COMMAND_EXPAND_LISTS VERBATIM)
+    list(APPEND all ${out})
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF QMX_CODEGEN_DIR ${dir}
+    QMX_MOC_HEADERS "${headers}" QMX_MOC_OUTPUTS "${outputs}")
+  if(NOT all)
+    return()
   endif()
-  # With Ninja, autogen's own depfile knows only the files moc saw last time, so a header added
-  # to an existing build directory would stay un-mocced (undefined vtables at link time). When the
-  # glob finds a different list, autogen's stamp goes, and it runs again.
-  string(REPLACE ";" "\n" listing "${sources}")
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  set(previous "")
-  if(EXISTS ${list_file})
-    file(READ ${list_file} previous)
-  endif()
-  if(NOT previous STREQUAL "${listing}\n")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-    file(WRITE ${list_file} "${listing}\n")
+  add_custom_target(${target}_codegen DEPENDS ${all})
+  add_dependencies(${target} ${target}_codegen)
+  # "Name.moc" is included by its source, from this folder.
+  target_include_directories(${target} PRIVATE ${dir})
+  if(compilation)
+    # Rewritten only when its text changes, so that a configuration does not force a compile.
+    file(CONFIGURE OUTPUT ${dir}/mocs.cpp CONTENT "${compilation}")
+    target_sources(${target} PRIVATE ${dir}/mocs.cpp)
   endif()
 endfunction()
 
@@ -79,9 +167,13 @@ endfunction()
 # cache still matches a build made in another folder. QMX_UNITY_SKIP lists project paths of
 # sources that must stay on their own.
 # Every batch compiles again the inline functions and templates (Qt's containers, strings, signal
-# connections) its sources use, about half of its code: 64 puts each library in one batch, which
-# takes a fifth off the batches' compile time against 16.
-set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on")
+# connections) its sources use, so fewer, larger batches cost less in all; but one batch is one
+# compile, which nothing can share among the cores, and a batch of a whole library stood alone on
+# the cold build's critical path (the stand-in's 64 sources took 466 s, 846 s sanitized). Batches are
+# therefore cut by the size of their sources: a batch takes sources until the next would bring it
+# past QMX_UNITY_BATCH_BYTES (a source larger than that is a batch of its own). A one-file edit
+# compiles its batch again, about a minute at the most.
+set(QMX_UNITY_BATCH_BYTES 150000 CACHE STRING "Bytes of sources per batch when QMX_UNITY is on")
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
 # same target and cannot differ: each builds on its own. Any other such name is made distinct (or
 # shared through a header of the library) rather than listed here.
@@ -103,56 +195,98 @@ function(qmx_unity target sources)
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   list(SORT cpps)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  # The target's header mocs (qmx_codegen): each right after the source of its own name, the others in
+  # the last batch.
+  get_target_property(moc_headers ${target} QMX_MOC_HEADERS)
+  get_target_property(moc_outputs ${target} QMX_MOC_OUTPUTS)
+  if(NOT moc_headers)
+    set(moc_headers)
+    set(moc_outputs)
+  endif()
+  set(moc_left ${moc_outputs})
+  # The sources to batch and their sizes; the batches share them out evenly, as many as the budget
+  # asks for.
+  set(kept)
+  set(total 0)
+  foreach(f ${cpps})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+    if(NOT rel IN_LIST QMX_UNITY_SKIP)
+      list(APPEND kept ${f})
+      file(SIZE ${f} size)
+      math(EXPR total "${total} + ${size}")
+    endif()
+  endforeach()
+  set(cpps ${kept})
+  math(EXPR count "(${total} + ${QMX_UNITY_BATCH_BYTES} - 1) / ${QMX_UNITY_BATCH_BYTES}")
+  if(count LESS 1)
+    set(count 1)
+  endif()
+  math(EXPR share "${total} / ${count}")
   set(batched)
   set(batches)
   set(text "")
-  set(count 0)
+  set(bytes 0)
   set(index 0)
-  # The target's moc output (AUTOMOC's mocs_compilation.cpp) is compiled in the last batch: on its
-  # own it read the target's headers and Qt's again, a few seconds for every target.
-  get_target_property(automoc ${target} AUTOMOC)
-  set(mocs)
-  set(mocs_batched OFF)
-  if(automoc)
-    set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
-  endif()
   foreach(f ${cpps} END)
-    if(f STREQUAL "END" AND mocs AND (count GREATER 0 OR batches))
-      string(APPEND text "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
-      set(mocs_batched ON)
-      math(EXPR count "${count} + 1")
-    endif()
     if(NOT f STREQUAL "END")
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
-      if(rel IN_LIST QMX_UNITY_SKIP)
-        continue()
+      file(SIZE ${f} size)
+      if(bytes GREATER 0)
+        # The next source goes into a new batch when this one holds its share already, or when the
+        # source would bring it further past its share than it lies short of it.
+        math(EXPR together "${bytes} + ${size}")
+        math(EXPR over "${together} - ${share}")
+        math(EXPR short "${share} - ${bytes}")
+        if(bytes GREATER_EQUAL share OR over GREATER short)
+          set(out ${dir}/batch_${index}.cpp)
+          file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
+          list(APPEND batches ${out})
+          math(EXPR index "${index} + 1")
+          set(text "")
+          set(bytes 0)
+        endif()
       endif()
       string(APPEND text "#include \"${rel}\"\n")
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${f})
+      list(FIND moc_headers ${header} at)
+      if(at GREATER -1)
+        list(GET moc_outputs ${at} moc)
+        file(RELATIVE_PATH moc_rel ${dir} ${moc})
+        string(APPEND text "#include \"${moc_rel}\"\n")
+        list(REMOVE_ITEM moc_left ${moc})
+      endif()
       list(APPEND batched ${f})
-      math(EXPR count "${count} + 1")
-    endif()
-    if(count GREATER 0 AND (count EQUAL QMX_UNITY_BATCH_SIZE OR f STREQUAL "END"))
+      math(EXPR bytes "${bytes} + ${size}")
+    else()
+      if(bytes EQUAL 0 AND NOT batches)
+        break()
+      endif()
+      foreach(moc ${moc_left})
+        file(RELATIVE_PATH moc_rel ${dir} ${moc})
+        string(APPEND text "#include \"${moc_rel}\"\n")
+      endforeach()
       set(out ${dir}/batch_${index}.cpp)
       file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
       list(APPEND batches ${out})
-      math(EXPR index "${index} + 1")
-      set(text "")
-      set(count 0)
     endif()
   endforeach()
   # A batch left over from a longer list would otherwise stay in the folder, unused.
   file(GLOB stale ${dir}/batch_*.cpp)
-  list(REMOVE_ITEM stale ${batches})
+  if(batches)
+    list(REMOVE_ITEM stale ${batches})
+  endif()
   if(stale)
     file(REMOVE ${stale})
   endif()
   if(NOT batches)
     return()
   endif()
-  # The originals stay in the target (moc still reads them) but are compiled through their batch.
+  # The originals stay in the target (the moc rules read the headers) but are compiled through
+  # their batch, and so are the header mocs.
   set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
-  if(mocs_batched)
-    set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
+  get_target_property(moc_dir ${target} QMX_CODEGEN_DIR)
+  if(moc_outputs)
+    set_source_files_properties(${moc_dir}/mocs.cpp PROPERTIES HEADER_FILE_ONLY ON)
   endif()
   target_sources(${target} PRIVATE ${batches})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -188,7 +322,7 @@ function(qmx_add_library folder)
   endforeach()
   target_link_libraries(${target} PUBLIC ${deps} ${qtlibs} ${ARG_LIBS})
   qmx_pch(${target})
-  qmx_autogen_deps(${target} "${sources}")
+  qmx_codegen(${target})
   qmx_unity(${target} "${sources}")
 endfunction()
 
@@ -233,7 +367,7 @@ function(qmx_add_test folder)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined --param=asan-globals=0)
   endif()
   qmx_pch(${target} TEST)
-  qmx_autogen_deps(${target} "${sources}")
+  qmx_codegen(${target})
   qmx_unity(${target} "${sources}")
   qmx_register_test_shards(${target} "${ARG_SHARDS}" "${ARG_TIMEOUT}" "${ARG_COST}")
 endfunction()
@@ -289,25 +423,13 @@ function(qmx_add_made_media folder)
   set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.qrc)
   file(CONFIGURE OUTPUT ${qrc}
     CONTENT "<RCC>\n  <qresource prefix=\"/bundle\">\n${entries}  </qresource>\n</RCC>\n")
-  set_source_files_properties(${files} PROPERTIES GENERATED TRUE)
-  qt6_add_resources(rcc ${qrc})
-  target_sources(qmx_${folder} PRIVATE ${rcc})
+  qmx_rcc(qmx_${folder} ${qrc} ${ARG_NAME} DEPENDS ${files})
 endfunction()
 
-# Gives every target that runs moc the wrapper of cmake/moc.sh.in (project include folders only).
-# Called once, at the end of the top-level CMakeLists.txt, when every target exists.
-function(qmx_project_moc)
-  get_target_property(real_moc Qt6::moc LOCATION)
-  if(NOT real_moc)
-    return()
-  endif()
-  set(QMX_REAL_MOC ${real_moc})
-  set(src "\"${PROJECT_SOURCE_DIR}\"")
-  set(bin "\"${PROJECT_BINARY_DIR}\"")
-  set(QMX_MOC_KEEP_CASE "${src}|${src}/*|${bin}|${bin}/*")
-  set(wrapper ${PROJECT_BINARY_DIR}/qmx-moc.sh)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc.sh.in ${wrapper} @ONLY
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Called once, at the end of the top-level CMakeLists.txt, when every target exists: a target whose
+# sources hold a Q_OBJECT, Q_GADGET or Q_NAMESPACE class must have its moc rules (qmx_codegen), or it
+# would fail to link with the meta-objects missing.
+function(qmx_check_codegen)
   set(dirs ${PROJECT_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -315,10 +437,26 @@ function(qmx_project_moc)
     list(APPEND dirs ${subdirs})
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t ${targets})
-      get_target_property(automoc ${t} AUTOMOC)
-      if(automoc)
-        set_property(TARGET ${t} PROPERTY AUTOMOC_EXECUTABLE ${wrapper})
+      get_target_property(moc_dir ${t} QMX_CODEGEN_DIR)
+      get_target_property(type ${t} TYPE)
+      if(moc_dir OR type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
       endif()
+      get_target_property(sources ${t} SOURCES)
+      get_target_property(source_dir ${t} SOURCE_DIR)
+      foreach(f ${sources})
+        if(NOT IS_ABSOLUTE ${f})
+          set(f ${source_dir}/${f})
+        endif()
+        if(f MATCHES "\\.qrc$")
+          message(FATAL_ERROR "${t} has the resources ${f}: call qmx_codegen(${t}) after creating it")
+        elseif(f MATCHES "\\.(h|cpp)$" AND EXISTS ${f})
+          file(STRINGS ${f} macro REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
+          if(macro)
+            message(FATAL_ERROR "${t} has a class for moc in ${f}: call qmx_codegen(${t}) after creating it")
+          endif()
+        endif()
+      endforeach()
     endforeach()
   endwhile()
 endfunction()

@@ -35,7 +35,7 @@ command -v python3 >/dev/null || bash scripts/deps.sh python3
 if [ ! -f "$BUILD/build.ninja" ]; then bash scripts/deps.sh; fi
 mkdir -p "$BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_UNITY=OFF -DQMX_TESTS=ON \
-  -DQMX_BENCH=ON -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF >"$BUILD.configure.log" 2>&1 \
+  -DQMX_BENCH=ON >"$BUILD.configure.log" 2>&1 \
   || { cat "$BUILD.configure.log" >&2; exit 2; }
 
 if [ "$mode" = all ]; then
@@ -50,8 +50,10 @@ if [ -z "$files" ]; then
 fi
 
 # moc's output (the "Name.moc" that some tests include) without building the libraries first.
-find "$top/$BUILD" -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0 \
-  | xargs -0 -P "$JOBS" -I{} sh -c 'cd "$(dirname "$(dirname "$(dirname "$1")")")" && cmake -E cmake_autogen "$1" RelWithDebInfo' _ {} \
-  >"$BUILD/autogen.log" 2>&1 || { tail -20 "$BUILD/autogen.log" >&2; exit 2; }
+mocs=$(ninja -C "$BUILD" -t targets all | sed -n 's/^\(.*\.moc\): .*/\1/p')
+if [ -n "$mocs" ]; then
+  # shellcheck disable=SC2086
+  ninja -C "$BUILD" -j "$JOBS" $mocs >"$BUILD/moc.log" 2>&1 || { tail -20 "$BUILD/moc.log" >&2; exit 2; }
+fi
 
 printf '%s\n' "$files" | python3 scripts/check_standalone.py "$top" "$BUILD" "$JOBS"

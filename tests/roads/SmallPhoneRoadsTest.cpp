@@ -19,6 +19,7 @@
 #include "support/Contrast.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
+#include "text/MLEmojiLabel.h"
 
 #include <QApplication>
 #include <QTest>
