@@ -43,13 +43,33 @@ public:
     static constexpr double kSlideSeconds = 0.25;
 
     // The plain panel's keys, chosen by the field's input method hints: a field for digits only
-    // (Qt::ImhDigitsOnly) gets the number pad, one for numbers with a point
+    // (Qt::ImhDigitsOnly) or a phone number (Qt::ImhDialableCharactersOnly) gets the number pad, one for numbers with a point
     // (Qt::ImhFormattedNumbersOnly) the decimal pad, any other the letters.
     enum class Pad { Letters, Digits, Decimal };
     static Pad padFor(const QWidget *field);
     // Where the plain panel of `panel`'s size draws its "Done" key, in the panel's coordinates:
-    // the key a finger taps to put the keyboard away.
+    // the key a finger taps to end the field's editing (whatever its label, ReturnKey).
     static QRectF plainDoneKey(QSize panel, Pad pad);
+
+    // What the plain panel's own key (bottom right) is to a field. Plain: it only puts the
+    // keyboard away (a field whose line break is text of its own, a multi-line composer). The
+    // others are the field's return key, labelled "Done", "搜索" or "确定": the field hears a
+    // Return press (a line edit's returnPressed, a growing text view's finish), and a Done key
+    // then puts the keyboard away if the field has not; 搜索 and 确定 leave that to the field.
+    // A line edit's key is Done unless set; any other field's Plain.
+    enum class ReturnKey { Plain, Done, Search, Confirm };
+    static void setReturnKey(QWidget *field, ReturnKey key);
+    static ReturnKey returnKey(const QWidget *field);
+    static QString returnKeyTitle(ReturnKey key);
+    // A tap on a line edit or text edit that takes text raises the keyboard (or the field's input
+    // view) once the tap has been handled, unless the field already has it or raises it itself
+    // (setRaisedOnTap(field, false): a view that asks its delegate first).
+    static void setRaisedOnTap(QWidget *field, bool on);
+    static bool isRaisedOnTap(const QWidget *field);
+    // A field the screen takes the focus from (clearFocus, another widget's setFocus) stops
+    // being the first responder, as if resigned.
+    // Taps the plain panel's own key for the first responder (what a finger on it does).
+    void pressReturnKey();
     // The object name of the plain panel, whichever window it stands in.
     static inline const QString PlainPanelName = QStringLiteral("softKeyboardPlain");
 
@@ -77,6 +97,8 @@ public:
     QWidget *plainKeyboard(QWidget *window);
     // The keys the plain panel of the first responder's window shows.
     Pad plainPad() const { return m_plainPad; }
+    // The label of the plain panel's own key now shown.
+    QString plainReturnTitle() const;
 
 signals:
     // A field stopped being the first responder: whoever put the keyboard away (the keyboard's
@@ -86,6 +108,8 @@ signals:
 
 private:
     SoftKeyboard();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void raiseTapped(QWidget *field);
     InputViewHost *hostFor(QWidget *window);
     void show(QWidget *field);
     void post(const QString &name);
@@ -98,6 +122,9 @@ private:
     QMetaObject::Connection m_fieldGone;
     QRect m_endFrame;
     Pad m_plainPad = Pad::Letters;
+    // The field a press fell on, and who had the keyboard then (the tap watch).
+    QPointer<QWidget> m_tapField;
+    QPointer<QWidget> m_responderAtPress;
 };
 
 } // namespace ui
