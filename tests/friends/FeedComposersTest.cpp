@@ -15,9 +15,12 @@
 #include "platform/Animation.h"
 #include "platform/PhotoPicker.h"
 #include "platform/Services.h"
+#include "platform/SoftKeyboard.h"
+#include "platform/TableView.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
+#include "text/SendMsgAndFaceView.h"
 #include "toolkit/ComposerPictures.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -372,6 +376,34 @@ TEST_F(FeedComposersTest, APictureSourceClosesThePanelAndTheTextTakesTheNextTap)
     qmxtest::walkPictureSources(composer, composer->btnAddImage(), composer->pictureView(),
                                 composer->textView()->internalTextView(), photos,
                                 [composer] { return int(composer->imageArray().size()); });
+}
+
+// A stock typed in the post's text lists its matches above the keyboard; the keyboard's own Done
+// takes them away with it: nothing floats over the composer, and a tap where they stood picks
+// nothing.
+TEST_F(FeedComposersTest, TheStockMatchesGoWithTheKeyboard)
+{
+    nav()->window()->show();
+    Create *composer = openComposer<Create>(Create::ClassName);
+    ASSERT_TRUE(composer);
+    qmxtest::waitForAnimations(nav()->window());
+    QWidget *field = composer->textView()->internalTextView();
+    qmxtest::tap(field);
+    ASSERT_TRUE(composer->textView()->isFirstResponder());
+    QTest::keyClicks(field, QStringLiteral("good pc"));
+    ui::TableView *matches = composer->msgView()->tvStock();
+    ASSERT_NE(matches, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->isVisible() && matches->height() > 0; })) << "nothing matched";
+    const QString typed = composer->textView()->text();
+    const QPoint firstMatch = matches->mapTo(nav()->window(), QPoint(matches->width() / 2, 10));
+    QWidget *keys = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keys, nullptr);
+    qmxtest::tap(keys, ui::SoftKeyboard::plainDoneKey(keys->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    qmxtest::waitForAnimations(nav()->window());
+    EXPECT_FALSE(composer->textView()->isFirstResponder());
+    EXPECT_FALSE(matches->isVisible() && matches->height() > 0) << "the matches float over the composer";
+    qmxtest::tap(nav()->window(), firstMatch);
+    EXPECT_EQ(composer->textView()->text(), typed) << "a tap where the matches stood picked a stock";
 }
 
 TEST_F(FeedComposersTest, RefusedTextsSendNothing)
