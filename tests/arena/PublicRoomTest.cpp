@@ -634,6 +634,10 @@ TEST_F(PublicRoomTest, ThePhrasePanelHoldsItsPhrasesAndClosesOnATapBesideIt)
         rooms.clear();
         game->clearLog();
         Room *room = playingRoom(width);
+        device.clock->advance(3.0);
+        for (int i = 0; i < 3; ++i)
+            push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10.0 + i * 0.1, 9.9)}});
+        ASSERT_TRUE(waitLong([&] { return room->count() == 3; }));
         const PublicRoomViews &v = room->views();
         const struct Close {
             const char *name;

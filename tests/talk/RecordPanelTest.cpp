@@ -20,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "support/WidgetHelpers.h"
 #include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXImageAndDownFileBaseView.h"
 
