@@ -17,13 +17,13 @@
 #include "friends/MyImpressionController.h"
 #include "friends/RAAddFriendTableView.h"
 #include "friends/TagItemView.h"
+#include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "server/FriendDiscoveryStandin.h"
 #include "server/SocialStore.h"
 #include "support/Contrast.h"
 #include "support/Files.h"
 
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ protected:
             QWidget *window = tags->window();
             QPushButton *key = nullptr;
             for (int i = 0; !key && i < tags->tagData().size(); ++i) {
-                QWidget *item = ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag + i);
+                QWidget *item = ui::viewWithTag(tags->downView()->contentView(), MyImpressionController::OfferedTag + i);
                 auto *button = item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
                 if (button && button->isVisible() && window->childAt(button->mapTo(window, button->rect().center())) == button)
                     key = button;
