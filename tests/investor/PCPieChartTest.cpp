@@ -11,11 +11,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -334,6 +336,146 @@ TEST(PCPieChartTest, SevenLabelsInOneColumnStayInsideTheBox)
         for (int x = 0; x < canvas.width(); ++x)
             below += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
     EXPECT_EQ(below, 0) << "pixels painted past the bottom of the box";
+}
+
+// The fund page's pie over 20 holdings: spread over both columns, and nineteen small ones beside a
+// large cash balance (one column). Every label it lays out lies inside the view and clear of the
+// others, and every text it paints stays inside the view.
+TEST(PCPieChartTest, TwentySlicesKeepTheirLabelsInsideTheFundPagesView)
+{
+    struct Case {
+        const char *name;
+        std::function<float(int)> amount;
+    };
+    const Case cases[] = {
+        {"both columns", [](int i) { return float(1000 * (i % 5 + 1)); }},
+        {"one column", [](int i) { return i < 19 ? 3.0f : 43.0f; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.resize(320, InvestorFundPage::PieHeight);
+        PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+        for (int i = 0; i < 20; ++i) {
+            auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1), c.amount(i));
+            slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+            chart->components << slice;
+        }
+        const QRectF view(QPointF(0, 0), QSizeF(chart->size()));
+        const PCPieChart::Layout layout = chart->layout(view.size());
+        ASSERT_FALSE(layout.labels.isEmpty());
+        QList<QRectF> placed;
+        for (const PCPieChart::Label &label : layout.labels) {
+            const QRectF place = label.percentageRect | label.titleRect;
+            EXPECT_TRUE(view.contains(place)) << label.slice->title.toStdString() << " ends at " << place.bottom()
+                                              << " in a view " << view.height() << " tall";
+            for (const QRectF &other : placed)
+                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " lies over another label";
+            placed << place;
+        }
+        ui::paintedtexts::Collection collection;
+        page.grab();
+        ASSERT_FALSE(collection.texts().isEmpty());
+        for (const ui::paintedtexts::PaintedText &text : collection.texts())
+            EXPECT_TRUE(page.rect().contains(text.rect)) << text.text.toStdString() << " at " << text.rect.y() << "+"
+                                                         << text.rect.height();
+    }
+}
+
+// Labels packed smaller to fit are painted in the fonts they were packed with: each percentage's
+// and title's ink lies inside the place the layout gave it.
+TEST(PCPieChartTest, LabelsPackedSmallerArePaintedInThePackingFonts)
+{
+    QWidget page;
+    page.resize(320, InvestorFundPage::PieHeight);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, investor::colors::page);
+    page.setPalette(palette);
+    PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+    for (int i = 0; i < 12; ++i) {
+        auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1), i < 11 ? 4.0f : 56.0f);
+        slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+        chart->components << slice;
+    }
+    const PCPieChart::Layout layout = chart->layout(QSizeF(chart->size()));
+    ASSERT_LT(layout.percentageFont.pixelSize(), chart->percentageFont.pixelSize()) << "the fixture packs nothing smaller";
+
+    ui::paintedtexts::Collection collection;
+    page.grab();
+    int percentages = 0;
+    for (const ui::paintedtexts::PaintedText &text : collection.texts()) {
+        SCOPED_TRACE(text.text.toStdString());
+        percentages += text.text.endsWith('%') ? 1 : 0;
+        // Around the place, wide enough to hold the text in any of the chart's fonts.
+        const QRect around = text.rect.adjusted(-40, -12, 40, 12).intersected(page.rect());
+        const QImage shown = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.leaveOut(text);
+        const QImage without = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.putBack();
+        QRect ink;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = without.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        ink.translate(around.topLeft());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(text.rect.adjusted(-1, -1, 1, 1).contains(ink))
+            << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " in its place "
+            << text.rect.x() << "," << text.rect.y() << " " << text.rect.width() << "x" << text.rect.height();
+    }
+    EXPECT_GT(percentages, 0);
+}
+
+// The labels are laid out once for what the chart shows: more paints of the same slices measure
+// nothing again, a change of the slices or of the size lays them out anew.
+TEST(PCPieChartTest, PaintsLayTheLabelsOutOnlyWhenWhatTheyShowChanges)
+{
+    auto chart = pie({5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1});
+    chart->fitLabelsInView = true;
+    int measured = 0;
+    chart->setMeasure([&measured](const QFont &font, const QString &text, const QSizeF &box) {
+        ++measured;
+        return PCPieChart::measureText(font, text, box);
+    });
+    QImage canvas(320, 220, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](QSizeF size) {
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        chart->paint(painter, size);
+    };
+    paint(QSizeF(320, 220));
+    const int once = measured;
+    ASSERT_GT(once, 0);
+    for (int i = 0; i < 4; ++i)
+        paint(QSizeF(320, 220));
+    EXPECT_EQ(measured, once) << "painted again with nothing changed";
+
+    struct Change {
+        const char *name;
+        std::function<void()> apply;
+        QSizeF size;
+    };
+    const Change changes[] = {
+        {"a slice's amount", [&] { chart->components.first()->value = 9; }, QSizeF(320, 220)},
+        {"a slice's title", [&] { chart->components.first()->title = QStringLiteral("现金"); }, QSizeF(320, 220)},
+        {"a slice more", [&] { chart->components << PCPieComponent::pieComponentWithTitle(QStringLiteral("新股"), 2); },
+         QSizeF(320, 220)},
+        {"the title font", [&] { chart->titleFont = ui::systemFont(11); }, QSizeF(320, 220)},
+        {"the size", [] {}, QSizeF(300, 200)},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const int before = measured;
+        c.apply();
+        paint(c.size);
+        EXPECT_GT(measured, before);
+        const int after = measured;
+        paint(c.size);
+        EXPECT_EQ(measured, after);
+    }
 }
 
 TEST(PCPieChartTest, NoAngleWithoutAmounts)
