@@ -79,8 +79,9 @@ void readEverything(RestartedStandinRun &run, const Session &who, const QString 
             ask(run, who.userId, "/", {{operation, shown + QStringLiteral("~99999999999999")}}, who.session);
 }
 
-// Where in a kept file a value names the user: "file: key/key/index". Lists under a key that
-// starts with "seeded" only note whom a store has laid its seed down for.
+// Where in a kept file a value or a key names the user: "file: key/key/index" (a store keyed by
+// user id, an address book say, names him in its keys). Lists under a key that starts with
+// "seeded" only note whom a store has laid its seed down for.
 void findUser(const QJsonValue &value, const QString &userId, const QString &where, QStringList &found)
 {
     if (value.isString()) {
@@ -92,9 +93,13 @@ void findUser(const QJsonValue &value, const QString &userId, const QString &whe
             findUser(array.at(i), userId, where + QLatin1Char('/') + QString::number(i), found);
     } else if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!it.key().startsWith(QLatin1String("seeded")))
-                findUser(it.value(), userId, where + QLatin1Char('/') + it.key(), found);
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("seeded")))
+                continue;
+            if (it.key() == userId)
+                found << where + QLatin1Char('/') + it.key();
+            findUser(it.value(), userId, where + QLatin1Char('/') + it.key(), found);
+        }
     }
 }
 
@@ -117,6 +122,8 @@ QStringList placesNaming(RestartedStandinRun &run, const QString &folder, const 
             if (top.key().startsWith(QLatin1String("seeded")))
                 continue;
             const QString where = file + QLatin1Char(':') + top.key();
+            if (top.key() == userId)
+                found << where;
             if (top.value().isArray()) {
                 const QJsonArray records = top.value().toArray();
                 for (qsizetype i = 0; i < records.size(); ++i) {
