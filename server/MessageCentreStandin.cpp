@@ -440,11 +440,11 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     // A request of the account that a friend accepted, as the social store has it (both rows
     // answered), dated when it was accepted.
     for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {
-        const SocialStore::Record *theirs = nullptr;
+        int theirs = -1;
         for (const SocialStore::Record &o : m_accounts->social().recordsOf(r.other))
             if (o.other == userId)
-                theirs = &o;
-        if (r.status != 3 || r.other != friend_index::AcceptedRequestFriend || !theirs || theirs->status != 3
+                theirs = o.status;
+        if (r.status != 3 || r.other != friend_index::AcceptedRequestFriend || theirs != 3
             || !m_accounts->social().areFriends(userId, r.other) || m_accounts->signsIn(r.other))
             continue;
         Notice n;
