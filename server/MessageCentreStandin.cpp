@@ -392,7 +392,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
         QDate day; // the session whose move `rate` is (invalid without a market)
     };
     const auto talked = [this](const QString &fullcode, const QString &fallbackName, double rate, double last) {
-        Talked t{fullcode, fallbackName, rate, last};
+        Talked t{fullcode, fallbackName, rate, last, QDate()};
         if (!m_market)
             return t;
         if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(fullcode)) {
