@@ -713,7 +713,10 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     };
 
     server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
-        const QList<ChatStandin::Topic> topics = c.topicsOf(me);
+        // A pair chat opened without a word sent is nobody's conversation yet: it shows once a
+        // message is in it.
+        QList<ChatStandin::Topic> topics = c.topicsOf(me);
+        topics.removeIf([](const ChatStandin::Topic &t) { return !t.group && t.messages.isEmpty(); });
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
         QVariantList list;

@@ -35,7 +35,8 @@ class VoiceFileStore;
 //         "chatTopicId","name" (the other members' names joined by ","),"headurl" (their avatars
 //         joined by ","),"count" (members, the user included),"chatContent" (the newest message
 //         as a list shows it: "[图片]", "[语音]", a shared item's "title", else its text),
-//         "createTime" (newest activity),"isVip"}]}, newest activity first;
+//         "createTime" (newest activity),"isVip"}]}, newest activity first; a pair topic without
+//         a message is left out (opening a chat and sending nothing leaves the other side nothing);
 //     "viewchat" ("chatTopicId", "dateTime"): {"success":true,"chatList":[messages]}: the topic's
 //         messages after "dateTime" (all for an empty one), oldest first, each {"recordId",
 //         "chatTopicId","time","timeFormat","userId","userName","headurl","isVip","content"}; the

@@ -102,6 +102,8 @@ void addDemoFriends(AccountStore &store)
     social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),
                          SocialStore::chinaTime(40 * 86400));
     social.accept(kDemoUser, QStringLiteral("10003"), SocialStore::chinaTime(40 * 86400 - 600));
+    social.recordRequest(kDemoUser, AcceptedRequestFriend, QStringLiteral("你好，我们加个好友吧"), SocialStore::chinaTime(40 * 86400 - 1800));
+    social.accept(AcceptedRequestFriend, kDemoUser, SocialStore::chinaTime(40 * 86400 - 2400));
     social.recordRequest(WaitingRequester, kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
                          SocialStore::chinaTime(2 * 3600));
     social.markSeeded();

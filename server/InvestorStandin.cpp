@@ -210,7 +210,7 @@ void InvestorStandin::seed()
             p.positions << pos;
         }
         if (id == kInvestorFirstDemoUser && !stocks.isEmpty()) {
-            // Sold out at a profit: it stays in the list with no shares.
+            // Sold out at a profit: its trades stay in the records, the position (no shares) in no list.
             const StockListingEntry *e = stocks.at(int(standinMix(ps, 601) % quint32(stocks.size())));
             const auto q = m_market->quote(e->fdm);
             if (!taken.contains(e->fdm) && q) {
@@ -352,6 +352,9 @@ QVariantList InvestorStandin::stockObjects(const Player &p) const
 {
     QVariantList list;
     for (const Position &pos : p.positions) {
+        // A position sold out is no holding: it leaves the list and the account's pie.
+        if (pos.stockNum + pos.freezeNum <= 0)
+            continue;
         const auto q = m_market->quote(pos.fullcode);
         list << QVariantMap{{QStringLiteral("fullcode"), pos.fullcode},
                             {QStringLiteral("accountId"), p.accountId},

@@ -52,7 +52,7 @@ TEST_F(InvestorFixture, TheFirstDemoAccountsHomeAddsUp)
             value += investorpositions::valuePosition(*p);
             EXPECT_TRUE(std::isfinite(p->ljRate));
         }
-        EXPECT_TRUE(soldOut);
+        EXPECT_FALSE(soldOut) << "a position sold out is listed, and so in the account's pie";
         EXPECT_TRUE(frozen);
         // The server's total is cash, frozen cash and every share valued.
         EXPECT_NEAR(stock->tolAssets, stock->cash + stock->freezeCash + value, 0.01);
