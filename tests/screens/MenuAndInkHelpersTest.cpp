@@ -1,6 +1,6 @@
 // Two helpers the menu and text checks rest on, held to what they must not let through:
 // drawnTextBounds() (support/DrawnInk.h) gives only what the window shows of a text, so a text cut
-// by the window's edge or by its parent is no whole text; openMenuByTap() (support/MenuOverScreen.h)
+// by the window's edge, its parent, its own box or a widget over it is no whole text; openMenuByTap() (support/MenuOverScreen.h)
 // fails a row that is not drawn on the menu, and passes a menu whose rows all are.
 #include "ScreenContrast.h"
 #include "support/DrawnInk.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,13 +27,16 @@ struct CutCase {
     const char *name;
     QRect parent;  // where the label's parent lies in the window
     QRect label;   // where the label lies in its parent
-    bool cut;      // the window or the parent cuts the label's text
+    QRect cover;   // where a sibling of the parent lies over it, in the window; empty: none
+    bool cut;      // the window, the parent, the label's own box or the cover cuts the text
 };
 
 const CutCase kCutCases[] = {
-    {"WholeInsideTheWindow", QRect(0, 0, 320, 100), QRect(20, 30, 200, 30), false},
-    {"CutByTheWindowsRightEdge", QRect(0, 0, 320, 100), QRect(240, 30, 200, 30), true},
-    {"CutByItsParent", QRect(20, 0, 90, 100), QRect(10, 30, 200, 30), true},
+    {"WholeInsideTheWindow", QRect(0, 0, 320, 100), QRect(20, 30, 200, 30), {}, false},
+    {"CutByTheWindowsRightEdge", QRect(0, 0, 320, 100), QRect(240, 30, 200, 30), {}, true},
+    {"CutByItsParent", QRect(20, 0, 90, 100), QRect(10, 30, 200, 30), {}, true},
+    {"CutByItsOwnBox", QRect(0, 0, 320, 100), QRect(20, 30, 70, 30), {}, true},
+    {"CutByAWidgetOverIt", QRect(0, 0, 320, 60), QRect(20, 20, 200, 30), QRect(80, 0, 240, 60), true},
 };
 
 class DrawnInkBounds : public ::testing::TestWithParam<CutCase> {};
@@ -57,6 +61,13 @@ TEST_P(DrawnInkBounds, GivesOnlyWhatTheWindowShowsOfTheText)
     whole->setFont(font);
     whole->setStyleSheet(QStringLiteral("color: black"));
     whole->setGeometry(0, 65, 320, 30);
+    QRect sight = QRect(c.parent.topLeft() + c.label.topLeft(), c.label.size()) & c.parent & window->rect();
+    if (!c.cover.isEmpty()) {
+        auto *cover = new QWidget(window.get());
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(c.cover);
+        sight.setRight(std::min(sight.right(), c.cover.left() - 1));
+    }
     window->show();
 
     const QRect bounds = qmxtest::drawnTextBounds(label);
@@ -64,7 +75,6 @@ TEST_P(DrawnInkBounds, GivesOnlyWhatTheWindowShowsOfTheText)
     ASSERT_FALSE(bounds.isEmpty()) << "some of the text shows";
     ASSERT_FALSE(full.isEmpty());
     const QRect inWindow = bounds.translated(label->mapTo(window.get(), QPoint(0, 0)));
-    const QRect sight = QRect(parent->mapTo(window.get(), QPoint(0, 0)), parent->size()) & window->rect();
     EXPECT_TRUE(sight.contains(inWindow)) << "the ink lies where the window shows the label";
     if (c.cut) {
         EXPECT_LT(bounds.width(), full.width() - 20) << "a cut text counts as less than the whole";
