@@ -76,11 +76,24 @@ static quint64 s_eventClock = 1000;
 
 // Mouse events are delivered through the window so that application-wide event filters (gestures,
 // touch observers) and QScroller see them exactly as they see real input.
+static int s_popupGrabs = 0;
+
+PopupGrab::PopupGrab() { ++s_popupGrabs; }
+PopupGrab::~PopupGrab() { --s_popupGrabs; }
+
 static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
 {
     QWidget *window = w->window();
     QWindow *handle = window->windowHandle();
-    const QPoint inWindow = w->mapTo(window, local);
+    QPoint inWindow = w->mapTo(window, local);
+    // A popup holds the mouse as the window system grants it: whatever the finger does goes to
+    // the popup's window, at the same place on the screen.
+    if (QWidget *popup = s_popupGrabs > 0 ? QApplication::activePopupWidget() : nullptr;
+        popup && popup != window && popup->windowHandle()) {
+        inWindow = popup->mapFromGlobal(window->mapToGlobal(inWindow));
+        window = popup;
+        handle = popup->windowHandle();
+    }
     const Qt::MouseButton button = (type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton;
     if (handle) {
         QMouseEvent ev(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), button, buttons,
