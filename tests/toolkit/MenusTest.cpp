@@ -151,11 +151,13 @@ TEST_F(DropdownMenuTest, TitlesSizeThePopoverInTheSystemFont)
     EXPECT_EQ(menu->popover()->localSize(), expected);
     EXPECT_EQ(menu->tableData(), FiveTitles);
 
-    // Six titles: wider if need be, but as high as the popover already was.
+    // Six titles: wider if need be, and no higher than the popover already was: in its 280
+    // points whole rows and half of the next (4.5 rows and the frame).
     menu->setMenuContentSize(QSize(150, 280));
     const QStringList six = FiveTitles + QStringList{QStringLiteral("一个更长一些的标题")};
     menu->setTableData(six);
-    EXPECT_EQ(menu->popover()->contentSize(), QSize(widest(six) + 41, 280));
+    EXPECT_EQ(menu->popover()->contentSize(), QSize(widest(six) + 41, 4 * 44 + 22 + 45));
+    EXPECT_LE(menu->popover()->contentSize().height(), 280);
     EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 6);
 }
 
