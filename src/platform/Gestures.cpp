@@ -173,8 +173,10 @@ private:
             return;
         switch (type) {
         case QEvent::MouseButtonPress:
-            // A sequence whose window went away before its release is over.
-            if (!m_pressed || !m_sequenceWindow)
+            // A sequence whose window went away before its release is over; so is one whose window
+            // lost the mouse to another (a popup menu closed by this press, which Qt hands on to
+            // the window below it).
+            if (!m_pressed || !m_sequenceWindow || window != m_sequenceWindow)
                 beginSequence(window, pos);
             break;
         case QEvent::MouseMove: {
