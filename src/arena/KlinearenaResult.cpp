@@ -531,7 +531,13 @@ void KlinearenaResult::showCommentSheet(int row)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
     m_sheet = new ui::ActionSheet(QStringLiteral("提  示"), QStringLiteral("取 消"), QString(), buttons, this);
     m_sheet->setTag(own ? TagSheetOwn : TagSheetOther);
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) { actionSheetCode(index + 10 * sheet.tag()); });
+    // The action codes of actionSheetCode, from what the key says: tens for whose comment it is.
+    m_sheet->setChosenCallback([this, own](ui::ActionSheet &sheet, const QString &key) {
+        if (key == QStringLiteral("回 复"))
+            actionSheetCode(10 * sheet.tag());
+        else if (key == QStringLiteral("删 除") && own)
+            actionSheetCode(11);
+    });
     m_sheet->show();
 }
 

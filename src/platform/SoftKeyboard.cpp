@@ -465,6 +465,35 @@ void SoftKeyboard::reloadInputViews(QWidget *field)
     show(field);
 }
 
+bool SoftKeyboard::endEditing(QWidget *window)
+{
+    QWidget *field = m_firstResponder.data();
+    if (!field || !window || field->window() != window)
+        return false;
+    const auto handler = m_endEditing.constFind(field);
+    if (handler != m_endEditing.constEnd()) {
+        const std::function<void()> call = handler.value();
+        call();
+    }
+    // A handler that left the field editing (or none at all): the field resigns.
+    if (m_firstResponder == field)
+        resignFirstResponder(field);
+    return true;
+}
+
+void SoftKeyboard::setEndEditingHandler(QWidget *field, std::function<void()> handler)
+{
+    if (!field)
+        return;
+    if (!handler) {
+        m_endEditing.remove(field);
+        return;
+    }
+    if (!m_endEditing.contains(field))
+        connect(field, &QObject::destroyed, this, [this](QObject *gone) { m_endEditing.remove(gone); });
+    m_endEditing.insert(field, std::move(handler));
+}
+
 void SoftKeyboard::post(const QString &name)
 {
     platform::NotificationCenter::defaultCenter().post(

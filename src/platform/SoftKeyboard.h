@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -89,6 +92,16 @@ public:
     // Shows the field's current input view in the keyboard's place and posts will-show again.
     void reloadInputViews(QWidget *field);
 
+    // Puts away the keyboard of `window`, whatever stands in its place: when the first responder
+    // lives in that window it is asked to end its editing, through the handler its owner set for
+    // it, else by resigning. Answers whether there was anything to put away. Something about to
+    // cover the window (an action sheet) calls this first.
+    bool endEditing(QWidget *window);
+    // How the owner of `field` ends its editing when asked by endEditing (an input bar that keeps
+    // a face or voice panel of its own puts that away with its keyboard). Kept as long as the
+    // field lives; an empty handler removes it.
+    void setEndEditingHandler(QWidget *field, std::function<void()> handler);
+
     // What stands in the keyboard's place now (the input view or the plain panel), and the frame
     // it ends at in its window.
     QWidget *currentPanel() const;
@@ -115,6 +128,7 @@ private:
     void post(const QString &name);
     void lowerQuietly();
 
+    QHash<const QObject *, std::function<void()>> m_endEditing;
     QPointer<QWidget> m_firstResponder;
     QPointer<QWidget> m_window;
     QPointer<InputViewHost> m_host;

@@ -279,6 +279,13 @@ void SendMsgAndFaceView::attachTextView()
     d.willChangeHeight = [this](HPGrowingTextView *, float h) { willChangeHeight(h); };
     d.growingTextViewClickFinish = [this](HPGrowingTextView *) { hideFaceViewAndKeyboard(); };
     m_textView->setDelegate(d);
+    // Whatever asks the window to end editing (a sheet about to show) puts the face and voice
+    // panels away with the keyboard, and the bar comes back to rest.
+    ui::SoftKeyboard::shared().setEndEditingHandler(m_textView->internalTextView(),
+                                                    [self = QPointer<SendMsgAndFaceView>(this)] {
+                                                        if (self)
+                                                            self->hideFaceViewAndKeyboard();
+                                                    });
 }
 
 void SendMsgAndFaceView::setTextView(HPGrowingTextView *view)
@@ -287,6 +294,8 @@ void SendMsgAndFaceView::setTextView(HPGrowingTextView *view)
         return;
     if (m_textView && m_textView->parentWidget() == m_msgView)
         m_textView->hide();
+    if (m_textView)
+        ui::SoftKeyboard::shared().setEndEditingHandler(m_textView->internalTextView(), {});
     m_textView = view;
     attachTextView();
 }
