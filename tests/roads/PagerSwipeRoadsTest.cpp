@@ -22,7 +22,9 @@
 #include "talk/StockTalkIndexVC.h"
 #include "text/MLEmojiLabelClickView.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -68,11 +70,14 @@ protected:
         return int(std::lround(pager->contentOffset().x() / pager->viewport()->width()));
     }
     // A slow sideways drag through the window across the pager's middle, from x = `fromX` to `toX`
-    // (window coordinates).
-    void dragAcross(ui::ScrollView *pager, int fromX, int toX)
+    // (window coordinates). `afterRelease` runs as soon as the finger is up, before the pager comes
+    // to rest.
+    void dragAcross(ui::ScrollView *pager, int fromX, int toX, const std::function<void()> &afterRelease)
     {
         const int y = pager->viewport()->mapTo(window(), QPoint(0, pager->viewport()->height() / 2)).y();
         qmxtest::drag(window(), QPoint(fromX, y), QPoint(toX, y), 15, 750);
+        if (afterRelease)
+            afterRelease();
         EXPECT_TRUE(qmxtest::waitFor([pager] { return atRest(pager); }, kScreenMs));
         nav()->finishTransition();
     }
@@ -84,6 +89,14 @@ TEST_P(PagerSwipeRoadsTest, ADragRightOnAPagerTurnsItsPageBackAndTheScreenStays)
         const char *name;
         // Opens the screen that shows the pager and answers the pager, its pages laid out.
         std::function<ui::ScrollView *()> open;
+    };
+    // The talk shows' banner turns by itself every few seconds, and starts again at the end of every
+    // drag: it is stopped once the banner is in sight and again as each drag lets go, so that only
+    // the finger turns it.
+    QPointer<StockTalkAlbumRecommendView> autoTurning;
+    const auto stopAutoTurn = [&autoTurning] {
+        if (autoTurning)
+            autoTurning->stopAutoScroll();
     };
     const auto withPages = [](ui::ScrollView *pager) -> ui::ScrollView * {
         const bool paged = pager && qmxtest::waitFor(
@@ -111,7 +124,10 @@ TEST_P(PagerSwipeRoadsTest, ADragRightOnAPagerTurnsItsPageBackAndTheScreenStays)
                      return banner != nullptr;
                  },
                  kScreenMs);
-             return withPages(banner);
+             autoTurning = talks->recommendView();
+             banner = withPages(banner);
+             stopAutoTurn();
+             return banner;
          }},
         {"the chat's face panel",
          [&]() -> ui::ScrollView * {
@@ -159,6 +175,7 @@ TEST_P(PagerSwipeRoadsTest, ADragRightOnAPagerTurnsItsPageBackAndTheScreenStays)
     for (int k = 0; k < int(std::size(cases)); ++k) {
         const PagerCase &c = cases[k];
         SCOPED_TRACE(c.name);
+        autoTurning = nullptr;
         ui::ScrollView *pager = c.open();
         ASSERT_NE(pager, nullptr);
         ui::ViewController *screen = nav()->topViewController();
@@ -169,18 +186,20 @@ TEST_P(PagerSwipeRoadsTest, ADragRightOnAPagerTurnsItsPageBackAndTheScreenStays)
 
         // To the left: the next page.
         const int first = pageOf(pager);
-        dragAcross(pager, 250, 70);
+        dragAcross(pager, 250, 70, stopAutoTurn);
         const int turned = pageOf(pager);
-        ASSERT_GE(turned, 1) << "a drag to the left turned no page (from page " << first << ")";
+        ASSERT_EQ(turned, first + 1) << "a drag to the left did not turn to the next page";
         EXPECT_EQ(topName(), name);
 
         // To the right from x = 100: the page before, on the same screen.
-        dragAcross(pager, 100, 280);
+        dragAcross(pager, 100, 280, stopAutoTurn);
         EXPECT_EQ(pageOf(pager), turned - 1) << "the page did not turn back";
         EXPECT_EQ(nav()->topViewController(), screen) << "the drag took the screen away; on " << topName().toStdString();
         EXPECT_EQ(nav()->count(), depth);
         EXPECT_EQ(ui::frame(nav()).x(), 0) << "the screen was left slid aside";
         EXPECT_FALSE(nav()->isMoving());
+        if (autoTurning)
+            EXPECT_FALSE(autoTurning->isAutoScrolling()) << "the banner turns by itself again";
         qmxtest::screenshot(window(), QStringLiteral("roads_pager_turned_back_%1_%2").arg(k).arg(GetParam()));
 
         // The same drag on the title bar, which moves nothing sideways, takes the screen back.
@@ -246,10 +265,13 @@ TEST_P(PagerSwipeRoadsTest, ADragUpTheFeedThatBeganOnACommentLeavesNoRowGrey)
     }
     ASSERT_NE(area, nullptr) << "no comment in the feed";
     const QPointF offset = table->contentOffset();
+    const QPointer<MLEmojiLabelClickView> pressed(area);
 
-    // Pressed on the comment, dragged up 100 points, let go.
-    const QPoint from = pressPoint(area);
-    qmxtest::drag(area, from, from - QPoint(0, 100), 15, 750);
+    // Pressed on the comment, dragged up 100 points, let go: through the window, at fixed window
+    // points, as a finger that stays where it is while the list moves under it.
+    const QPoint from = area->mapTo(window(), pressPoint(area));
+    qmxtest::drag(window(), from, from - QPoint(0, 100), 15, 750);
+    ASSERT_FALSE(pressed.isNull()) << "the comment was rebuilt by the drag; nothing to judge";
     ASSERT_TRUE(qmxtest::waitFor([table] { return !table->isDecelerating() && !table->isScrollAnimating(); }, kScreenMs));
     EXPECT_GT(table->contentOffset().y(), offset.y() + 40) << "the drag did not scroll the feed";
     EXPECT_EQ(topName(), QStringLiteral("NewFriendViewController")) << "the drag opened something";
