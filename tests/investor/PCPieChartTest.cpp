@@ -370,12 +370,14 @@ TEST(PCPieChartTest, TwentySlicesKeepTheirLabelsInsideTheFundPagesView)
             EXPECT_TRUE(view.contains(place)) << label.slice->title.toStdString() << " ends at " << place.bottom()
                                               << " in a view " << view.height() << " tall";
             for (const QRectF &other : placed)
-                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " lies over another label";
+                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " at " << place.x() << ","
+                                                      << place.y() << " lies over another label at " << other.x()
+                                                      << "," << other.y();
             placed << place;
         }
         ui::paintedtexts::Collection collection;
         page.grab();
-        ASSERT_FALSE(collection.texts().isEmpty());
+        ASSERT_FALSE(collection.texts().empty());
         for (const ui::paintedtexts::PaintedText &text : collection.texts())
             EXPECT_TRUE(page.rect().contains(text.rect)) << text.text.toStdString() << " at " << text.rect.y() << "+"
                                                          << text.rect.height();
