@@ -98,6 +98,8 @@ public:
         ui::setTag(name, 2);
         yield = arenaviews::label(content, QRect(yieldX, 10, kYieldWidth, 40), 16, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
         ui::setTag(yield, 3);
+        // A column of ground at its right end: the number's last glyph is never clipped by the label.
+        yield->setContentsMargins(0, 0, kYieldSlack, 0);
         auto *line = new QWidget(content);
         line->setGeometry(12, 59, KlinearenaResult::partWidth() - 12, 1);
         line->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(slot)));
@@ -111,7 +113,7 @@ public:
         // The yield shows whole, right-aligned at the row's end, its label widened for a long one;
         // the name takes what is left before it and ends in "…" when it needs more.
         const int right = KlinearenaResult::partWidth() - 10;
-        const int number = QFontMetrics(yield->font()).horizontalAdvance(yield->text()) + 2;
+        const int number = QFontMetrics(yield->font()).horizontalAdvance(yield->text()) + kYieldSlack;
         const int yieldLeft = right - std::max(kYieldWidth, number);
         yield->setGeometry(yieldLeft, 10, right - yieldLeft, 40);
         const int nameWidth = std::clamp(right - number - kNameGap - kNameX, 0, kNameWidth);
@@ -124,6 +126,7 @@ public:
     static constexpr int kNameWidth = 100;
     static constexpr int kNameGap = 6;
     static constexpr int kYieldWidth = 78;
+    static constexpr int kYieldSlack = 2;
     QMXHeadView *avatar;
     QLabel *name;
     QLabel *yield;

@@ -151,6 +151,10 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
                 label.titleRect = label.left ? QRectF(5, y, L - 10, title.height()) : QRectF(R, y, title.width(), title.height());
                 bottom = std::max(bottom, label.titleRect.bottom());
                 cursor = y + title.height() + gap;
+            } else if (showTitle) {
+                // Titles left out to fit: the next percentage goes below this one. (A chart without
+                // titles keeps its cursor where it is.)
+                cursor = label.percentageRect.bottom() + gap;
             }
             out.labels << label;
         }

@@ -13,6 +13,7 @@
 #include "platform/AlertView.h"
 #include "platform/IdleTimer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PaintedTexts.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/TableViewCell.h"
@@ -541,6 +542,31 @@ TEST_F(ResultTest, TheTableEndsWhereTheRaisedBarBegins)
 
 namespace {
 
+// Whether a toast on `window` shows `text`: its strokes on the window's picture, against the same
+// place painted with that text left out.
+bool toastTextDrawn(QWidget *window, const QString &text)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ui::paintedtexts::Collection collection;
+    window->grab();
+    for (const ui::paintedtexts::PaintedText &painted : collection.texts()) {
+        if (painted.text != text || !qobject_cast<ui::Toast *>(painted.widget.data()) || !painted.widget->isVisible())
+            continue;
+        const QRect rect = QRect(painted.widget->mapTo(window, painted.rect.topLeft()), painted.rect.size())
+                               .intersected(window->rect());
+        if (rect.isEmpty())
+            continue;
+        const QImage shown = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.leaveOut(painted);
+        const QImage without = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.putBack();
+        if (qmxtest::measureText(shown, without).ink > 0)
+            return true;
+    }
+    return false;
+}
+
 // The result screen on each phone, turned: 568 x 320 and 480 x 320.
 class ResultSizesTest : public ResultTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
 protected:
@@ -636,7 +662,7 @@ TEST_P(ResultSizesTest, AShareRowWithoutAGameSaysSoAndOpensNothing)
         qmxtest::tap(opened.window, opened.rowCentres.at(row));
         ASSERT_TRUE(qmxtest::menuClosed(opened));
         EXPECT_TRUE(qmxtest::waitFor(
-            [r] { return qmxtest::findDrawnText(r->window(), KlinearenaResult::NoGameToShareText) != nullptr; }, 5000));
+            [r] { return toastTextDrawn(r->window(), KlinearenaResult::NoGameToShareText); }, 5000));
         EXPECT_TRUE(r->lastOpened().isEmpty());
         EXPECT_EQ(landscape()->topViewController(), r);
         EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).isValid());

@@ -1,6 +1,7 @@
 #include "investor/PCPieChart.h"
 
 #include "investor/InvestorFundPage.h"
+#include "investor/InvestorPalette.h"
 
 #include "platform/Fonts.h"
 #include "platform/PaintedTexts.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -370,63 +372,116 @@ TEST(PCPieChartTest, TwentySlicesKeepTheirLabelsInsideTheFundPagesView)
             EXPECT_TRUE(view.contains(place)) << label.slice->title.toStdString() << " ends at " << place.bottom()
                                               << " in a view " << view.height() << " tall";
             for (const QRectF &other : placed)
-                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " lies over another label";
+                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " at " << place.x() << ","
+                                                      << place.y() << " lies over another label at " << other.x()
+                                                      << "," << other.y();
             placed << place;
         }
         ui::paintedtexts::Collection collection;
         page.grab();
-        ASSERT_FALSE(collection.texts().isEmpty());
+        ASSERT_FALSE(collection.texts().empty());
         for (const ui::paintedtexts::PaintedText &text : collection.texts())
             EXPECT_TRUE(page.rect().contains(text.rect)) << text.text.toStdString() << " at " << text.rect.y() << "+"
                                                          << text.rect.height();
     }
 }
 
-// Labels packed smaller to fit are painted in the fonts they were packed with: each percentage's
-// and title's ink lies inside the place the layout gave it.
+// Labels packed smaller to fit are painted in the fonts they were packed with: each percentage and
+// title leaves on the page the strokes it leaves when set in its packing font in its place, and not
+// those of the chart's own, larger font.
 TEST(PCPieChartTest, LabelsPackedSmallerArePaintedInThePackingFonts)
 {
-    QWidget page;
-    page.resize(320, InvestorFundPage::PieHeight);
-    page.setAutoFillBackground(true);
-    QPalette palette = page.palette();
-    palette.setColor(QPalette::Window, investor::colors::page);
-    page.setPalette(palette);
-    PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
-    for (int i = 0; i < 12; ++i) {
-        auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1), i < 11 ? 4.0f : 56.0f);
-        slice->colour = chart->colorArray.at(i % chart->colorArray.size());
-        chart->components << slice;
-    }
-    const PCPieChart::Layout layout = chart->layout(QSizeF(chart->size()));
-    ASSERT_LT(layout.percentageFont.pixelSize(), chart->percentageFont.pixelSize()) << "the fixture packs nothing smaller";
+    // Nine holdings keep their titles in a smaller font; twelve keep only their percentages.
+    struct Case {
+        const char *name;
+        int slices;
+        bool titles;
+    };
+    const Case cases[] = {{"titles and percentages", 9, true}, {"percentages alone", 12, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.resize(320, InvestorFundPage::PieHeight);
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, investor::colors::page);
+        page.setPalette(palette);
+        PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+        for (int i = 0; i < c.slices; ++i) {
+            auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1),
+                                                               i + 1 < c.slices ? 4.0f : 56.0f);
+            slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+            chart->components << slice;
+        }
+        const PCPieChart::Layout layout = chart->layout(QSizeF(chart->size()));
+        ASSERT_LT(layout.percentageFont.pixelSize(), chart->percentageFont.pixelSize()) << "nothing packed smaller";
+        ASSERT_EQ(layout.titlesShown, c.titles);
+        ASSERT_FALSE(layout.labels.isEmpty());
 
-    ui::paintedtexts::Collection collection;
-    page.grab();
-    int percentages = 0;
-    for (const ui::paintedtexts::PaintedText &text : collection.texts()) {
-        SCOPED_TRACE(text.text.toStdString());
-        percentages += text.text.endsWith('%') ? 1 : 0;
-        // Around the place, wide enough to hold the text in any of the chart's fonts.
-        const QRect around = text.rect.adjusted(-40, -12, 40, 12).intersected(page.rect());
-        const QImage shown = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
-        collection.leaveOut(text);
-        const QImage without = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
-        collection.putBack();
-        QRect ink;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = without.pixel(x, y);
-                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        ink.translate(around.topLeft());
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_TRUE(text.rect.adjusted(-1, -1, 1, 1).contains(ink))
-            << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " in its place "
-            << text.rect.x() << "," << text.rect.y() << " " << text.rect.width() << "x" << text.rect.height();
+        // The bounds of the pixels that differ between two pictures of the same place.
+        const auto inkOf = [](const QImage &a, const QImage &b) {
+            QRect ink;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            return ink;
+        };
+        struct Text {
+            QString text;
+            QRectF rect;
+            QColor colour;
+            QFont packed;
+            QFont own;
+        };
+        QList<Text> texts;
+        for (const PCPieChart::Label &label : layout.labels) {
+            texts << Text{label.percentage, label.percentageRect, label.percentageColour, layout.percentageFont,
+                          chart->percentageFont};
+            if (layout.titlesShown)
+                texts << Text{label.slice->title, label.titleRect, investor::colors::pieTitle, layout.titleFont,
+                              chart->titleFont};
+        }
+
+        ui::paintedtexts::Collection collection;
+        page.grab();
+        const std::vector<ui::paintedtexts::PaintedText> painted = collection.texts();
+        int told = 0; // texts whose strokes in the chart's own font differ from those in the packing font
+        for (const Text &t : texts) {
+            SCOPED_TRACE(t.text.toStdString());
+            const auto found = std::find_if(painted.begin(), painted.end(), [&](const ui::paintedtexts::PaintedText &p) {
+                return p.widget == chart && p.text == t.text && (p.rect.topLeft() - t.rect.topLeft().toPoint()).manhattanLength() <= 2;
+            });
+            ASSERT_NE(found, painted.end()) << "not painted";
+            const QRect around = t.rect.toAlignedRect().adjusted(-40, -12, 40, 12).intersected(page.rect());
+            const QImage shown = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            collection.leaveOut(*found);
+            const QImage without = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            collection.putBack();
+            // The same text set in a font in its place, as the chart sets it.
+            const auto setIn = [&](const QFont &font) {
+                QImage image = without.copy();
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-QPointF(around.topLeft()));
+                painter.setPen(t.colour);
+                painter.setFont(font);
+                painter.drawText(t.rect, Qt::AlignRight | Qt::TextWrapAnywhere, t.text);
+                return inkOf(image, without);
+            };
+            const QRect ink = inkOf(shown, without);
+            const QRect packed = setIn(t.packed);
+            const QRect own = setIn(t.own);
+            ASSERT_FALSE(ink.isEmpty());
+            told += packed != own ? 1 : 0;
+            EXPECT_EQ(ink, packed) << "strokes " << ink.width() << "x" << ink.height() << "; in the packing font "
+                                   << packed.width() << "x" << packed.height() << ", in the chart's own " << own.width()
+                                   << "x" << own.height();
+        }
+        ASSERT_GT(told, 0) << "the fixture cannot tell the fonts apart";
     }
-    EXPECT_GT(percentages, 0);
 }
 
 // The labels are laid out once for what the chart shows: more paints of the same slices measure
