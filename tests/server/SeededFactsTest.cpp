@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // Named, not anonymous: the test programs are built in batches of files.
 namespace seededfacts {
@@ -109,6 +110,12 @@ QVariantList chatRows(RestartedStandinRun &run, const Who &who)
 QString json(const QVariant &v)
 {
     return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact)).left(400);
+}
+
+// The whole of a record as JSON text, for comparing records whole.
+std::string whole(const QVariant &v)
+{
+    return QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact).toStdString();
 }
 
 class SeededFacts : public ::testing::Test {
@@ -269,14 +276,14 @@ TEST(SeededFactsOfTheCommentary, AWrittenArticleReadsTheSameAtEveryReadAndAfterA
         *now = now->addSecs(3 * 3600); // 13:42: the market has moved on
         const QVariantMap later = articles(run);
         for (auto it = first.cbegin(); it != first.cend(); ++it)
-            EXPECT_EQ(json(later.value(it.key())), json(it.value())) << "article " << it.key().toStdString() << " three hours later";
+            EXPECT_EQ(whole(later.value(it.key())), whole(it.value())) << "article " << it.key().toStdString() << " three hours later";
         EXPECT_GT(later.size(), first.size()) << "nothing written after the break";
     }
     RestartedStandinRun again(folder.path(), clock);
     ASSERT_TRUE(again.started);
     const QVariantMap restarted = articles(again);
     for (auto it = first.cbegin(); it != first.cend(); ++it)
-        EXPECT_EQ(json(restarted.value(it.key())), json(it.value())) << "article " << it.key().toStdString() << " after a restart";
+        EXPECT_EQ(whole(restarted.value(it.key())), whole(it.value())) << "article " << it.key().toStdString() << " after a restart";
 }
 
 // The commentary follows the trading day: one article before the open, then every five minutes
