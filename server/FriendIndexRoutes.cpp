@@ -95,6 +95,10 @@ void addDemoFriends(AccountStore &store)
     for (const auto &pair : pairs)
         social.befriend(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]), SocialStore::chinaTime(60 * 86400),
                         false);
+    // The one whose request waits knows two of the demo account's friends: the friends they have in
+    // common when he is suggested to it.
+    for (const char *known : {"10003", "10005"})
+        social.befriend(WaitingRequester, QString::fromLatin1(known), SocialStore::chinaTime(20 * 86400), false);
     // The first friend came through a request the demo account accepted a month ago; one of the
     // community's posters, no friend yet, has asked it this morning and waits for an answer. Both
     // are the stand-in's own people: a seeded request never comes from an account someone signs in

@@ -465,16 +465,16 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     // as, whom the seed would introduce to it without either having asked.
     const QString suggested = friend_index::WaitingRequester;
     const bool suggestable = m_accounts->account(suggested) && !m_accounts->signsIn(suggested);
-    // The friends they have in common, as the social store has them.
+    // Suggested for the friends they have in common, as the social store has them: without one,
+    // no suggestion.
     qsizetype common = 0;
     if (suggestable)
         for (const QString &f : m_accounts->social().friendsOf(suggested))
             common += f != SocialStore::Secretary && m_accounts->social().areFriends(userId, f) ? 1 : 0;
-    const QString who = suggestable ? nameOf(suggested) : QStringLiteral("新朋友");
-    notice(QStringLiteral("ff"), 1, 4, at(60 * 5), suggestable ? suggested : system, QStringLiteral("你可能认识的人"),
-           common > 0 ? QStringLiteral("%1 和你有 %2 位共同好友，加为好友一起交流吧").arg(who).arg(common)
-                      : QStringLiteral("%1 也许是你认识的人，加为好友一起交流吧").arg(who),
-           suggestable ? suggested : QString(), QString());
+    if (common > 0)
+        notice(QStringLiteral("ff"), 1, 4, at(60 * 5), suggested, QStringLiteral("你可能认识的人"),
+               QStringLiteral("%1 和你有 %2 位共同好友，加为好友一起交流吧").arg(nameOf(suggested)).arg(common), suggested,
+               QString());
     notice(QStringLiteral("lt"), 1, 0, at(60 * 4), system, QStringLiteral("新玩法上线"),
            QStringLiteral("全新的“猜大盘”游戏上线啦，每天收盘前猜涨跌，赢取积分"),
            compactJson({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));

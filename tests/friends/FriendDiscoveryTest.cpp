@@ -353,6 +353,22 @@ TEST_F(FriendDiscoveryTest, TheFirstRunNumberScreenHasNoWayBack)
 
 TEST_F(FriendDiscoveryTest, PeopleYouMayKnowFromTheHubWithTheirSources)
 {
+    // The account has uploaded the demo book from its phone and is bound to Sina Weibo and QQ, as
+    // are two people outside the book (one at each).
+    const QString me = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::NewDemoAccount)->userId;
+    const QHash<QString, QString> book = FriendDiscoveryStore::demoNumbers();
+    discovery->addNumbers(me, book);
+    accounts->bindIdentity(QStringLiteral("sinawb"), QStringLiteral("wb-me"), me);
+    accounts->bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-me"), me);
+    QStringList outside;
+    for (const StandinAccount &a : accounts->accounts())
+        if (a.userId != me && a.userId != SocialStore::Secretary && !book.contains(FriendDiscoveryStore::digitsOf(a.userAccount))
+            && !accounts->social().areFriends(me, a.userId))
+            outside << a.userId;
+    ASSERT_GE(outside.size(), 2);
+    accounts->bindIdentity(QStringLiteral("sinawb"), QStringLiteral("wb-other"), outside.at(0), QStringLiteral("阿杰的微博"));
+    accounts->bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-other"), outside.at(1));
+
     signIn(AccountStore::NewDemoAccount);
     nameSignedInUser();
     auto *hub = open<FindMainController>("FindMainController");
@@ -365,9 +381,16 @@ TEST_F(FriendDiscoveryTest, PeopleYouMayKnowFromTheHubWithTheirSources)
     EXPECT_EQ(standin().lastRequest("getKnow").field("phone"), "");
     EXPECT_TRUE(standin().lastRequest("getKnow").hasField("phone"));
     QStringList types;
-    for (const KnowUser &u : know->tableView()->itemList())
+    for (const KnowUser &u : know->tableView()->itemList()) {
         types << u.type;
-    // The demo friends' numbers are in the demo book; the others were found elsewhere.
+        if (u.knowUserId == outside.at(0)) {
+            EXPECT_EQ(u.type, "sinawb");
+        }
+        if (u.knowUserId == outside.at(1)) {
+            EXPECT_EQ(u.type, "qq");
+        }
+    }
+    // The demo friends' numbers are in the uploaded book; two more are known at Weibo and QQ.
     EXPECT_TRUE(types.contains("mb"));
     EXPECT_TRUE(types.contains("qq"));
     EXPECT_TRUE(types.contains("sinawb"));

@@ -15,6 +15,7 @@
 #include "FriendIndexRoutes.h"
 #include "IndexCommentaryStandin.h"
 #include "InvestorStandin.h"
+#include "OpenPlatformStandin.h"
 #include "RestartedStandin.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // Named, not anonymous: the test programs are built in batches of files.
 namespace seededfacts {
@@ -56,16 +58,34 @@ Who signIn(RestartedStandinRun &run, const QString &name, const QString &phone)
             answer.value(QStringLiteral("sessionid")).toString()};
 }
 
-// A new account of the store with a password, as a registration leaves it (no seed names it).
-Who newAccount(RestartedStandinRun &run, const QString &phone)
+// A new account made as the registration screens make it ("user/mbregist"), signed in by the
+// session the registration opens: by phone number (`kind` "mb", with a code the stand-in names),
+// or through a Sina Weibo identity nobody has bound yet.
+Who registered(RestartedStandinRun &run, const QString &name, const QString &kind, const QString &phone)
 {
-    StandinAccount a;
-    a.userAccount = phone;
-    a.passwordDigest = Encryption::toMd5Str(AccountStore::DemoPassword);
-    a.name = QStringLiteral("新注册用户");
-    a.sex = QStringLiteral("1");
-    run.filled.accounts->addAccount(a);
-    return signIn(run, QStringLiteral("the new account"), phone);
+    QString account = phone;
+    QString secret = QStringLiteral("0123456789abcdef");
+    QString accountName = name;
+    if (kind == QLatin1String("mb")) {
+        const QString sent = ask(run, QString(), "/qmx/user/mbregist.do", {{"method", "getCode"}, {"userAccount", phone}})
+                                 .value(QStringLiteral("message"))
+                                 .toString();
+        const QString code = sent.section(QStringLiteral("演示验证码："), 1).left(4);
+        ask(run, QString(), "/qmx/user/mbregist.do", {{"method", "codeVerify"}, {"code", code}, {"userAccount", phone}});
+    } else {
+        for (const OpenPlatformIdentity &identity : run.filled.openPlatforms->identities(kind))
+            if (!identity.boundToDemo && run.filled.accounts->identityUser(kind, identity.id).isEmpty()) {
+                account = identity.id;
+                secret = identity.accessToken;
+                accountName = identity.nickname;
+                break;
+            }
+    }
+    const QVariantMap made = ask(run, QString(), "/qmx/user/mbregist.do",
+                                 {{"method", "registerUser"}, {"userAccount", account}, {"sex", "1"}, {"name", QStringLiteral("新注册用户")},
+                                  {"accountName", accountName}, {"password", secret}, {"hasFile", "0"}, {"type", kind}});
+    return {name, made.value(QStringLiteral("user")).toMap().value(QStringLiteral("userId")).toString(),
+            made.value(QStringLiteral("sessionid")).toString()};
 }
 
 QVariantMap askAs(RestartedStandinRun &run, const Who &who, const char *path, const Fields &fields)
@@ -92,6 +112,12 @@ QString json(const QVariant &v)
     return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact)).left(400);
 }
 
+// The whole of a record as JSON text, for comparing records whole.
+std::string whole(const QVariant &v)
+{
+    return QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact).toStdString();
+}
+
 class SeededFacts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,20 +128,21 @@ protected:
         ASSERT_TRUE(m_run->started);
         m_a = signIn(*m_run, QStringLiteral("A"), AccountStore::DemoAccount);
         m_b = signIn(*m_run, QStringLiteral("B"), AccountStore::NewDemoAccount);
-        m_c = newAccount(*m_run, QStringLiteral("13766660001"));
-        for (const Who *w : {&m_a, &m_b, &m_c})
+        m_c = registered(*m_run, QStringLiteral("C (registered by phone)"), QStringLiteral("mb"), QStringLiteral("13766660001"));
+        m_d = registered(*m_run, QStringLiteral("D (registered through Weibo)"), QStringLiteral("sinawb"), QString());
+        for (const Who *w : {&m_a, &m_b, &m_c, &m_d})
             ASSERT_FALSE(w->userId.isEmpty() || w->session.isEmpty()) << w->name.toStdString();
     }
 
     QTemporaryDir m_folder;
     std::unique_ptr<RestartedStandinRun> m_run;
-    Who m_a, m_b, m_c;
+    Who m_a, m_b, m_c, m_d;
 };
 
 // Every count of the home poll, for each account, against the list it stands for.
 TEST_F(SeededFacts, EveryDotAndCountHasSomethingBehindIt)
 {
-    for (const Who &who : {m_a, m_b, m_c}) {
+    for (const Who &who : {m_a, m_b, m_c, m_d}) {
         SCOPED_TRACE(who.name.toStdString());
         const QVariantMap counts = poll(*m_run, who);
         ASSERT_TRUE(counts.value(QStringLiteral("success")).toBool()) << json(counts).toStdString();
@@ -156,10 +183,12 @@ TEST_F(SeededFacts, EveryDotAndCountHasSomethingBehindIt)
                                          .toList();
         EXPECT_LE(counts.value(QStringLiteral("msgCount")).toInt(), notices.size());
     }
-    // The new account has nothing new at all.
-    const QVariantMap fresh = poll(*m_run, m_c);
-    for (const char *key : {"dyCount", "chatCount", "addFriendCount"})
-        EXPECT_EQ(fresh.value(QLatin1String(key)).toInt(), 0) << key;
+    // The new accounts have nothing new at all, from their first poll on.
+    for (const Who &who : {m_c, m_d}) {
+        const QVariantMap fresh = poll(*m_run, who);
+        for (const char *key : {"dyCount", "chatCount", "addFriendCount"})
+            EXPECT_EQ(fresh.value(QLatin1String(key)).toInt(), 0) << who.name.toStdString() << ' ' << key;
+    }
 }
 
 TEST_F(SeededFacts, APairChatOpenedWithoutAWordReachesNobody)
@@ -192,7 +221,7 @@ TEST_F(SeededFacts, PeopleOneMayKnowComeFromSourcesTheAccountHas)
     // The new account uploads a book with A's number; nobody else uploads anything.
     const QString book = QStringLiteral(R"({"cList":[{"contactName":"老同学","userNumber":"+86 138-0013-8000"}]})");
     ASSERT_TRUE(askAs(*m_run, m_c, "/qmx/user/addcontact.do", {{"method", "addcontact"}, {"clist", book}}).value(QStringLiteral("success")).toBool());
-    for (const Who &who : {m_a, m_b, m_c}) {
+    for (const Who &who : {m_a, m_b, m_c, m_d}) {
         SCOPED_TRACE(who.name.toStdString());
         const QVariantList people = askAs(*m_run, who, "/qmx/user/findknowfriends.do", {{"method", "getKnow"}}).value(QStringLiteral("fList")).toList();
         ASSERT_FALSE(people.isEmpty());
@@ -247,14 +276,14 @@ TEST(SeededFactsOfTheCommentary, AWrittenArticleReadsTheSameAtEveryReadAndAfterA
         *now = now->addSecs(3 * 3600); // 13:42: the market has moved on
         const QVariantMap later = articles(run);
         for (auto it = first.cbegin(); it != first.cend(); ++it)
-            EXPECT_EQ(json(later.value(it.key())), json(it.value())) << "article " << it.key().toStdString() << " three hours later";
+            EXPECT_EQ(whole(later.value(it.key())), whole(it.value())) << "article " << it.key().toStdString() << " three hours later";
         EXPECT_GT(later.size(), first.size()) << "nothing written after the break";
     }
     RestartedStandinRun again(folder.path(), clock);
     ASSERT_TRUE(again.started);
     const QVariantMap restarted = articles(again);
     for (auto it = first.cbegin(); it != first.cend(); ++it)
-        EXPECT_EQ(json(restarted.value(it.key())), json(it.value())) << "article " << it.key().toStdString() << " after a restart";
+        EXPECT_EQ(whole(restarted.value(it.key())), whole(it.value())) << "article " << it.key().toStdString() << " after a restart";
 }
 
 // The commentary follows the trading day: one article before the open, then every five minutes
@@ -339,6 +368,53 @@ TEST(SeededFactsOfTheNotices, MovesCountsAndDatesHold)
         }
     }
     EXPECT_GT(moves, 0) << "no notice told a day's move";
+}
+
+// The suggestion of the one whose request waits tells the friends he and the first demo account
+// have in common as the social store has them when the notices are laid down: as seeded, with one
+// of them gone before, and with none (then there is no suggestion).
+TEST(SeededFactsOfTheNotices, ASuggestionCountsTheCommonFriends)
+{
+    qmxInitBundleData();
+    for (const int dropped : {0, 1, 2}) {
+        SCOPED_TRACE("common friendships dropped before the first look: " + std::to_string(dropped));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        RestartedStandinRun run(folder.path());
+        ASSERT_TRUE(run.started);
+        const Who a = signIn(run, QStringLiteral("A"), AccountStore::DemoAccount);
+        SocialStore &social = run.filled.accounts->social();
+        const QString suggested = friend_index::WaitingRequester;
+        const auto common = [&] {
+            QStringList ids;
+            for (const QString &f : social.friendsOf(suggested))
+                if (f != SocialStore::Secretary && social.areFriends(a.userId, f))
+                    ids << f;
+            return ids;
+        };
+        const QStringList seeded = common();
+        ASSERT_GE(seeded.size(), dropped);
+        for (int k = 0; k < dropped; ++k)
+            ASSERT_TRUE(social.unfriend(suggested, seeded.at(k), SocialStore::chinaTime()));
+        const qsizetype count = common().size();
+
+        QStringList suggestions;
+        for (const QVariant &v : askAs(run, a, "/", {{"method", "findMyMsgAllList"}, {"msgTime", "20110808080808"}})
+                                     .value(QStringLiteral("msgList"))
+                                     .toList())
+            if (v.toMap().value(QStringLiteral("msgType")).toString() == QLatin1String("ff"))
+                suggestions << v.toMap().value(QStringLiteral("content")).toString();
+        if (count == 0) {
+            EXPECT_TRUE(suggestions.isEmpty()) << suggestions.join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(suggestions.size(), 1) << suggestions.join(QLatin1Char('|')).toStdString();
+        static const QRegularExpression told(QStringLiteral("^(\\S+) 和你有 (\\d+) 位共同好友"));
+        const QRegularExpressionMatch m = told.match(suggestions.first());
+        ASSERT_TRUE(m.hasMatch()) << suggestions.first().toStdString();
+        EXPECT_EQ(m.captured(1), run.filled.accounts->account(suggested)->name);
+        EXPECT_EQ(m.captured(2).toLongLong(), count);
+    }
 }
 
 TEST_F(SeededFacts, NoSeededPostIsLikedByItsAuthor)
