@@ -33,8 +33,9 @@ using namespace roads;
 
 class FriendDiscoveryRoadsTest : public RoadFixture {
 protected:
-    // Accounts of the stand-in the demo account does not know yet and whose numbers are not in its
-    // book on the server: only an address book on this computer can find them. Lowest ids first.
+    // The stand-in's own people the demo account does not know yet and whose numbers are not in the
+    // demo book: only an address book on this computer can find them (accounts someone signs in
+    // as, the other demo account among them, are no such people). Lowest ids first.
     QList<StandinAccount> strangersOutsideTheDemoBook() const
     {
         const QString me = userIdOf(DemoAccount);
@@ -43,7 +44,7 @@ protected:
         for (const StandinAccount &a : m_filled.accounts->accounts()) {
             const QString digits = FriendDiscoveryStore::digitsOf(a.userAccount);
             if (a.userId == me || a.userId == SocialStore::Secretary || digits.size() != 11 || book.contains(digits)
-                || m_filled.accounts->social().areFriends(me, a.userId))
+                || m_filled.accounts->signsIn(a.userId) || m_filled.accounts->social().areFriends(me, a.userId))
                 continue;
             found.append(a);
         }
