@@ -475,7 +475,7 @@ struct CommentList : ui::TableViewDataSource, ui::TableViewDelegate {
     QStringList comments{QStringLiteral("江南价投：好"), QStringLiteral("老股民：看多"), QStringLiteral("小散：观望")};
     ui::TableView *list = nullptr;
     std::function<void(ui::ActionSheet *)> shown; // what the screen does once the sheet is up
-    std::function<void(int index)> chosen;        // what the screen does with the key chosen
+    std::function<void(const QString &key)> chosen; // what the screen does with the key (取消 when cancelled)
     QPointer<ui::ActionSheet> sheet;
 
     int numberOfRowsInSection(ui::TableView *, int) override { return int(comments.size()); }
@@ -489,9 +489,13 @@ struct CommentList : ui::TableViewDataSource, ui::TableViewDelegate {
     {
         table->deselectRowAtIndexPath(at, false);
         sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("回复")}, list->window());
-        sheet->setClickedCallback([this](ui::ActionSheet &, int index) {
+        sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
             if (chosen)
-                chosen(index);
+                chosen(key);
+        });
+        sheet->setCancelledCallback([this](ui::ActionSheet &) {
+            if (chosen)
+                chosen(QStringLiteral("取消"));
         });
         sheet->show();
         if (shown)
@@ -537,8 +541,8 @@ TEST_P(SheetJudge, FindsASheetThatActsOnCancelOrLiesUnderAPanel)
     comments.list->setGeometry(0, 0, 320, 480);
     comments.list->setDataSource(&comments);
     comments.list->setDelegate(&comments);
-    comments.chosen = [&](int index) {
-        if (!c.cancelDeletes || !comments.sheet || index != comments.sheet->cancelButtonIndex())
+    comments.chosen = [&](const QString &key) {
+        if (!c.cancelDeletes || key != QStringLiteral("取消"))
             return;
         comments.comments.removeFirst();
         comments.list->reloadData();
