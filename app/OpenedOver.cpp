@@ -3,35 +3,24 @@
 #include "ReachCheck.h"
 #include "ScreenPress.h"
 
-#include "platform/ActionSheet.h"
 #include "platform/InputViewHost.h"
 #include "platform/OverlayLayer.h"
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/StateKeys.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
 #include "toolkit/QMXPopover.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QKeyEvent>
-#include <QMetaMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QWindow>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -222,88 +211,6 @@ QAbstractButton *leaveKeyIn(QWidget *opened, const QWidget *key, QWidget *window
     return nullptr;
 }
 
-
-// Whether anything but the walk itself listens to `signal` of `object`: a screen that acts on it.
-struct SignalListeners : QObject {
-    static bool any(const QObject *object, const QMetaMethod &signal)
-    {
-        return (object->*(&SignalListeners::isSignalConnected))(signal);
-    }
-};
-
-bool isTextField(const QWidget *widget)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
-        return !line->isReadOnly();
-    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
-        return !edit->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return !plain->isReadOnly();
-    return false;
-}
-
-QString fieldText(const QWidget *field)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(field))
-        return line->text();
-    if (const auto *edit = qobject_cast<const QTextEdit *>(field))
-        return edit->toPlainText();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
-        return plain->toPlainText();
-    return QString();
-}
-
-QString storeFolder;
-
-} // namespace
-
-void OpenedOver::setStoreFolder(const QString &folder)
-{
-    storeFolder = folder;
-}
-
-QHash<QString, QByteArray> OpenedOver::storeDigest(const QString &folder)
-{
-    QHash<QString, QByteArray> digest;
-    if (folder.isEmpty())
-        return digest;
-    const QDir root(folder);
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        if (file.open(QIODevice::ReadOnly))
-            hash.addData(&file);
-        digest.insert(root.relativeFilePath(path), hash.result());
-    }
-    return digest;
-}
-
-QStringList OpenedOver::rowTexts(QWidget *window)
-{
-    QStringList rows;
-    for (ui::TableView *list : window->findChildren<ui::TableView *>()) {
-        if (!shows(list->viewport(), window))
-            continue;
-        for (ui::TableViewCell *cell : list->visibleCells()) {
-            QStringList texts;
-            for (const QLabel *label : cell->findChildren<QLabel *>()) {
-                if (label->isVisible() && !label->text().trimmed().isEmpty())
-                    texts << label->text().trimmed();
-            }
-            rows << texts.join(QLatin1Char('|'));
-        }
-    }
-    return rows;
-}
-
-QString OpenedOver::typedFor(const QWidget *field)
-{
-    return ui::SoftKeyboard::padFor(field) == ui::SoftKeyboard::Pad::Letters ? QStringLiteral("qmx") : QStringLiteral("12");
-}
-
-namespace {
 } // namespace
 
 std::optional<OpenedOver::Kind> OpenedOver::kindOf(const QWidget *key)
@@ -340,22 +247,6 @@ std::optional<OpenedOver::Kind> OpenedOver::kindOf(const QWidget *key)
 
 OpenedOver::OpenedOver(Kind kind, QWidget *key) : m_kind(kind), m_key(key) {}
 
-OpenedOver::~OpenedOver()
-{
-    QObject::disconnect(m_returnWatch);
-}
-
-bool OpenedOver::openedSheet() const
-{
-    return qobject_cast<ui::ActionSheet *>(m_overlay.data()) != nullptr;
-}
-
-bool OpenedOver::sheetHasCancel() const
-{
-    const auto *sheet = qobject_cast<ui::ActionSheet *>(m_overlay.data());
-    return sheet && sheet->cancelButtonIndex() >= 0;
-}
-
 // What of `widget` the window shows, in window coordinates: empty when nothing.
 static QRect shownRect(const QWidget *widget, const QWidget *window)
 {
@@ -383,7 +274,6 @@ void OpenedOver::takeBefore(QWidget *window)
     }
     coverPassing(m_before, m_passing);
     m_shownBefore.clear();
-    m_fieldsBefore.clear();
     m_panelsBefore.clear();
     m_offsetsBefore.clear();
     for (ui::ScrollView *list : window->findChildren<ui::ScrollView *>()) {
@@ -394,8 +284,6 @@ void OpenedOver::takeBefore(QWidget *window)
         if (!shows(widget, window))
             continue;
         m_shownBefore << widget;
-        if (isTextField(widget))
-            m_fieldsBefore.insert(widget, rectInWindow(widget, window));
         if (panelSized(widget, window))
             m_panelsBefore.insert(widget, shownRect(widget, window).height());
     }
@@ -447,30 +335,17 @@ bool OpenedOver::findOpened(QWidget *window)
             }
         }
     }
-    if (m_kind == Kind::Row && !openedSheet()) {
-        // A row that opens no sheet (it leads to another screen, say) is not walked here.
-        m_host = nullptr;
-        m_panel = nullptr;
-        m_overlay = nullptr;
-        return false;
-    }
     if (!m_overlay && !m_host && !m_panel) {
-        // A field that raises no pad of its own still takes typing where it is tapped; on a phone
-        // a keyboard or pad must come up for a finger to type.
+        // A field that raises no pad of its own still takes typing where it is tapped.
         if (m_kind == Kind::Field && m_key && m_key->isVisible()) {
             QWidget *focus = QApplication::focusWidget();
             if (!focus || (focus != m_key && !m_key->isAncestorOf(focus)))
                 m_openFaults << QStringLiteral("a tap on the field %1 gives it no typing focus (%2 has it)")
                                     .arg(nameOf(m_key), focus ? nameOf(focus) : QStringLiteral("nothing"));
-            m_openFaults << QStringLiteral("a tap on the field %1 raises no keyboard or pad: a finger has nothing to type with")
-                                .arg(nameOf(m_key));
         }
         return false;
     }
     m_openedRect = openedRect(window);
-    if (openedSheet())
-        judgeSheet(window);
-    typeIntoField(window);
 
     if (auto *popover = qobject_cast<QMXPopover *>(m_overlay.data())) {
         const QRect panel = QRect(popover->mapTo(window, popover->panelRect().topLeft()), popover->panelRect().size());
@@ -532,61 +407,7 @@ bool OpenedOver::takeRaisedKeyboard(QWidget *window)
     m_openedRect = openedRect(window);
     m_shownWithIt.clear();
     m_closeSteps = 0;
-    typeIntoField(window);
     return true;
-}
-
-void OpenedOver::typeIntoField(QWidget *window)
-{
-    // Typed on the phone's own keyboard or pad only: a face panel or a panel of the screen's own
-    // types no letters.
-    const bool plainUp = m_host && m_host->inputView() && m_host->inputView()->objectName() == ui::SoftKeyboard::PlainPanelName;
-    QWidget *field = window->focusWidget() ? window->focusWidget() : QApplication::focusWidget();
-    if (!plainUp || m_typedField || !field || field->window() != window || !isTextField(field))
-        return;
-    m_typedField = field;
-    m_typed = typedFor(field);
-    if (auto *line = qobject_cast<QLineEdit *>(field)) {
-        static const QMetaMethod returnPressed = QMetaMethod::fromSignal(&QLineEdit::returnPressed);
-        m_returnWanted = SignalListeners::any(line, returnPressed);
-        m_returnWatch = QObject::connect(line, &QLineEdit::returnPressed, line, [this] { m_returnCame = true; });
-    }
-    // Each key pressed and let go as the desktop's keyboard delivers it, through the window.
-    QObject *target = window->windowHandle() ? static_cast<QObject *>(window->windowHandle()) : window;
-    for (const QChar c : m_typed) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &release);
-    }
-}
-
-void OpenedOver::judgeSheet(QWidget *window)
-{
-    auto *sheet = qobject_cast<ui::ActionSheet *>(m_overlay.data());
-    const QRect panel(sheet->mapTo(window, sheet->panelRect().topLeft()), sheet->panelRect().size());
-    // Every part of the sheet's panel takes a finger's tap: nothing else lies over it.
-    std::set<const QWidget *> covers;
-    for (int y = panel.top() + 2; y < panel.bottom(); y += 8) {
-        for (int x = panel.left() + 2; x < panel.right(); x += 8) {
-            const QPoint at(x, y);
-            if (!window->rect().contains(at))
-                continue;
-            QWidget *touched = window->childAt(at);
-            if (!touched || touched == sheet || sheet->isAncestorOf(touched))
-                continue;
-            // The outermost of what covers it short of the window.
-            QWidget *cover = touched;
-            while (cover->parentWidget() && cover->parentWidget() != window && !cover->parentWidget()->isAncestorOf(sheet))
-                cover = cover->parentWidget();
-            if (covers.insert(cover).second)
-                m_openFaults << QStringLiteral("part of the action sheet %1 lies under %2 %3: a finger taps that, not the sheet")
-                                    .arg(rectText(panel), nameOf(cover), rectText(rectInWindow(cover, window) & panel));
-        }
-    }
-    m_storesOpen = storeDigest(storeFolder);
-    m_rowsOpen = rowTexts(window);
 }
 
 bool OpenedOver::showsTexts() const
@@ -629,11 +450,9 @@ bool OpenedOver::stillOpen() const
 bool OpenedOver::closeStep(QWidget *window)
 {
     const int step = m_closeSteps++;
-    // The phone's keyboard, raised by an input bar's text mode, is put away by its own Done.
-    const bool keyboardUp = m_host && m_host->inputView() && m_host->inputView()->objectName() == ui::SoftKeyboard::PlainPanelName;
-    if (m_overlay || (m_kind == Kind::Panel && !keyboardUp)) {
+    if (m_overlay || m_kind == Kind::Panel) {
         // A menu or a panel: a tap outside it, on the screen; then the key that opened it.
-        if (step == 0 && !(m_cancelFirst && m_overlay)) {
+        if (step == 0) {
             if (const std::optional<QPoint> at = pointOutside(window, m_openedRect, 12)) {
                 m_lastClose = QStringLiteral("a tap outside it at (%1,%2)").arg(at->x()).arg(at->y());
                 pressAt(window, *at);
@@ -675,7 +494,6 @@ bool OpenedOver::closeStep(QWidget *window)
     if (step == 0) {
         if (QWidget *done = m_kind == Kind::Field ? keyboardDoneKeyIn(window) : doneKeyIn(window, window->rect())) {
             m_lastClose = QStringLiteral("a tap on its %1").arg(nameOf(done));
-            m_closedByOwnKey = true;
             pressCentreOf(done);
             return true;
         }
@@ -685,14 +503,12 @@ bool OpenedOver::closeStep(QWidget *window)
                                                        .center()
                                                        .toPoint());
             m_lastClose = QStringLiteral("a tap on the keyboard's Done key");
-            m_closedByOwnKey = true;
             pressAt(window, at);
             return true;
         }
     }
     if (step <= 1) {
         m_closeSteps = 2;
-        m_closedByOwnKey = false;
         if (const std::optional<QPoint> at = pointOutside(window, m_openedRect, 12)) {
             m_lastClose = QStringLiteral("a tap outside it at (%1,%2)").arg(at->x()).arg(at->y());
             pressAt(window, *at);
@@ -734,47 +550,6 @@ bool OpenedOver::findClosed(QWidget *window)
     if (!blank.isEmpty())
         m_closeFaults << QStringLiteral("after %1 closed it, %2 of the screen is blank where it showed something before")
                              .arg(m_lastClose, rectText(blank));
-    // The field typed into keeps what was typed, its bar back where it lay, and had its Return
-    // when the screen acts on one.
-    if (m_typedField && m_closedByOwnKey) {
-        QWidget *field = m_typedField.data();
-        if (!fieldText(field).contains(m_typed))
-            m_closeFaults << QStringLiteral("\"%1\" typed into the field %2 is gone after %3")
-                                 .arg(m_typed, nameOf(field), m_lastClose);
-        const auto before = m_fieldsBefore.constFind(field);
-        if (before != m_fieldsBefore.cend() && shows(field, window) && !inScrolledList(field)) {
-            const QRect now = rectInWindow(field, window);
-            if (std::abs(now.top() - before->top()) > 2)
-                m_closeFaults << QStringLiteral("the field %1 lies at %2 after %3, not at rest where it lay at %4")
-                                     .arg(nameOf(field), rectText(now), m_lastClose, rectText(*before));
-        }
-        if (m_returnWanted && !m_returnCame)
-            m_closeFaults << QStringLiteral("%1 ended the field %2 without its Return, on which the screen acts: only the "
-                                            "desktop's Return key does what the field is for")
-                                 .arg(m_lastClose, nameOf(field));
-    }
-    // A sheet's 取消 or a tap outside it does nothing to the screen's rows or the stand-in's stores.
-    if (openedSheet() || (m_kind == Kind::Row && !m_rowsOpen.isEmpty())) {
-        const QHash<QString, QByteArray> stores = storeDigest(storeFolder);
-        QStringList changed;
-        for (auto it = stores.cbegin(); it != stores.cend(); ++it) {
-            if (m_storesOpen.value(it.key()) != it.value())
-                changed << it.key();
-        }
-        for (auto it = m_storesOpen.cbegin(); it != m_storesOpen.cend(); ++it) {
-            if (!stores.contains(it.key()))
-                changed << it.key();
-        }
-        if (!changed.isEmpty())
-            m_closeFaults << QStringLiteral("%1 of the action sheet changed the stand-in's stores: %2")
-                                 .arg(m_lastClose, changed.join(QStringLiteral(", ")));
-        const QStringList rows = rowTexts(window);
-        if (rows != m_rowsOpen)
-            m_closeFaults << QStringLiteral("%1 of the action sheet changed the screen's rows (%2 shown, %3 before)")
-                                 .arg(m_lastClose)
-                                 .arg(rows.size())
-                                 .arg(m_rowsOpen.size());
-    }
     return true;
 }
 

@@ -13,21 +13,13 @@
 //   overlay lies in the window. A tap on a field gives it the typing focus or raises its pad.
 // - closed: what opened is gone; nothing shown with it is left where it lay; and no part of the
 //   screen that showed something before is blank now.
-// - a field: its tap raises a keyboard or pad; what is typed on it is still in the field once the
-//   keyboard's own key has put it away, and the bar the field stands in is back where it lay; a
-//   field whose screen acts on its Return gets that Return from the keyboard's own key too, not
-//   only from the desktop's keyboard.
-// - an action sheet: no part of it lies under another panel (a keyboard, a face panel); its 取消
-//   and a tap outside it leave the screen's rows and the stand-in's stores as they were.
 //
 // The texts of the open state are written as a state's are (ScreenStates.h), so they are held to
 // the same contrast and fit.
 #include "platform/InputViewHost.h"
 #include "platform/OverlayLayer.h"
 
-#include <QByteArray>
 #include <QHash>
-#include <QMetaObject>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -41,9 +33,7 @@
 
 class OpenedOver {
 public:
-    // A row is a list's row tapped for the action sheet it may open (anything else it opens is
-    // not walked).
-    enum class Kind { Menu, Panel, Field, Row };
+    enum class Kind { Menu, Panel, Field };
 
     // What pressing `key` opens over the screen, if it is a key that opens something: a menu key
     // (its caption ends in ▾ or ▼, or is 分享, or the key is marked, platform/StateKeys.h), a key
@@ -52,25 +42,6 @@ public:
     static std::optional<Kind> kindOf(const QWidget *key);
 
     OpenedOver(Kind kind, QWidget *key);
-    ~OpenedOver();
-    OpenedOver(const OpenedOver &) = delete;
-    OpenedOver &operator=(const OpenedOver &) = delete;
-
-    // A sheet is closed first by its 取消 rather than by a tap outside it.
-    void setCancelFirst(bool cancelFirst) { m_cancelFirst = cancelFirst; }
-    // Whether what opened is an action sheet.
-    bool openedSheet() const;
-    // Whether the action sheet that opened has a cancel key.
-    bool sheetHasCancel() const;
-    // Where in the stand-in's data folder its stores lie (its files, digested before and after a
-    // sheet's 取消); empty: no stand-in stores are compared.
-    static void setStoreFolder(const QString &folder);
-    // A digest of each file under `folder`, by its path inside it.
-    static QHash<QString, QByteArray> storeDigest(const QString &folder);
-    // The texts of the rows each list in sight shows, a line per row.
-    static QStringList rowTexts(QWidget *window);
-    // What a user types into a field: letters, or digits on a pad.
-    static QString typedFor(const QWidget *field);
 
     Kind kind() const { return m_kind; }
     QWidget *key() const { return m_key.data(); }
@@ -118,8 +89,6 @@ public:
 
 private:
     bool stillOpen() const;
-    void typeIntoField(QWidget *window);
-    void judgeSheet(QWidget *window);
     QRect openedRect(QWidget *window) const;
 
     Kind m_kind;
@@ -143,19 +112,6 @@ private:
     QRect m_openedRect; // where what opened lay, in window coordinates
     int m_closeSteps = 0;
     QString m_lastClose;
-    bool m_cancelFirst = false;
-    // A field typed into while its keyboard was up: what was typed, where the field lay before the
-    // key was pressed, and whether its Return came (wanted when its screen acts on it).
-    QPointer<QWidget> m_typedField;
-    QString m_typed;
-    QHash<const QWidget *, QRect> m_fieldsBefore; // the fields shown before, where they lay
-    bool m_returnWanted = false;
-    bool m_returnCame = false;
-    QMetaObject::Connection m_returnWatch;
-    bool m_closedByOwnKey = false;
-    // An action sheet's: the stand-in's stores and the screen's rows as they were while it showed.
-    QHash<QString, QByteArray> m_storesOpen;
-    QStringList m_rowsOpen;
     QStringList m_openFaults;
     QStringList m_closeFaults;
 };

@@ -16,21 +16,10 @@
 // the key and after the close, when the screen was left wrong). A key of an input bar that opens
 // nothing switches the bar's mode: it is tapped again to switch it back.
 //
-// Then each page of a paged view in sight (the introduction's panels, a tour) is turned by a
+// At last each page of a paged view in sight (the introduction's panels, a tour) is turned by a
 // finger's swipe, one after another, and each page's texts and the controls out of reach on it
 // (ReachCheck.h) go into the next FOLDER/state-N, pressed.txt naming the page. The pages alone
 // are walked for --text-pictures without --text-states, on every phone.
-//
-// On the walk of everything each paged view is then swiped back from its last page to its first,
-// and each sideways scroller in sight (kMostScrollers of them) is swiped along, kMostScrollerSwipes
-// times at most, and back: each swipe back must turn the view back and leave the screen in place (a
-// drag that takes the whole screen back to the one before is a fault, in FOLDER/opened.txt, and
-// ends the walk). A plain scroll area that a finger cannot drag is a fault too.
-//
-// At last the first rows in sight of the screen's lists (kMostRows of them) are tapped for the
-// action sheet a row opens: a sheet is judged open, closed by a tap outside it, opened again and
-// closed by its 取消 (OpenedOver.h), each close judged as a menu's is. A row that opens anything
-// else (another screen, say) ends the walk there: what it leads to is that screen's own walk.
 #include "OpenedOver.h"
 #include "ScreenPress.h"
 
@@ -71,25 +60,12 @@ public:
     static QList<QWidget *> keysInSight(QWidget *window);
     // The keys in sight in `window` that open something over it (OpenedOver::kindOf).
     static QList<QWidget *> openersInSight(QWidget *window);
-    // The rows of the lists in sight in `window` a finger taps for a sheet, at most kMostRows, in
-    // the order of the widget tree: the first two of each list whose middles are in sight.
-    static constexpr int kMostRows = 4;
-    static QList<QWidget *> rowsInSight(QWidget *window);
-    // The views in sight in `window` that scroll sideways without paging, at most kMostScrollers.
-    static constexpr int kMostScrollers = 3;
-    static constexpr int kMostScrollerSwipes = 2;
-    static QList<ui::ScrollView *> sidewaysScrollersInSight(QWidget *window);
-    // What is wrong with the plain scroll areas in sight in `window`: one a finger cannot drag.
-    static QStringList undraggableAreas(QWidget *window);
-    // A view's class and object name, for a fault.
-    static QString viewName(const QWidget *view);
     // What names a key: its text, the name it gives a screen reader, or the text of a label on it.
     static QString keyName(const QWidget *key);
 
 private:
-    enum class Step { State, Opening, Open, Closing, Undo, Page, Scroll, PageBack };
+    enum class Step { State, Opening, Open, Closing, Undo, Page };
     bool swipeNextPage(QWidget *window);
-    void dropFirstPaged();
     bool saveOpened(QString *error);
     bool noteFaults(const QString &key, const QStringList &faults, QString *error);
 
@@ -107,19 +83,5 @@ private:
     QList<QPointer<ui::ScrollView>> m_paged;
     int m_closedWithFaults = 0;
     int m_pageAimed = -1; // the page the last swipe of the first paged view went for
-    // The rows still to tap, where they lay in the window, and whether the sheet of each is closed
-    // by its 取消 (the second time it is opened).
-    struct RowTap {
-        QPoint at;
-        bool cancelFirst = false;
-    };
-    QList<RowTap> m_rows;
-    bool m_rowsCollected = false;
-    RowTap m_rowTapped;
     FingerScroll m_finger;
-    bool m_pagingBack = false;   // the first paged view is being swiped back to its first page
-    int m_forwardSwipes = 0;     // the swipes along the first view so far
-    qreal m_offsetBefore = 0;    // its offset before the last swipe
-    QString m_screenName;        // the screen shown as the last swipe back began
-    bool m_leftScreen = false;   // a swipe took it away
 };

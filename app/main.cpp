@@ -35,7 +35,6 @@
 #include "PushStandin.h"
 #include "ReachCheck.h"
 #include "ScreenPress.h"
-#include "OpenedOver.h"
 #include "ScreenStates.h"
 #include "ShownTexts.h"
 #include "StandinApps.h"
@@ -515,8 +514,6 @@ int runProgram(int argc, char **argv)
         options.openPlatformKeys = {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId,
                                     realOpenApi->qqClientSecret};
         const ProgramStandin filled = installProgramStandin(*standin, options);
-        // What a walked sheet's 取消 must leave as it was.
-        OpenedOver::setStoreFolder(options.dataFolder);
         openPlatforms = filled.openPlatforms;
         arenaMatches = filled.arenaMatches;
         // Friend invitations point at the stand-in's invitation page.

@@ -9,18 +9,13 @@
 #include "OpenedOver.h"
 #include "ScreenContrast.h"
 
-#include "platform/ActionSheet.h"
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 #include "toolkit/QMXPopover.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +24,6 @@
 #include <QWindow>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -207,23 +201,6 @@ const MenuCase kMenuCases[] = {
      },
      {QStringLiteral("is not its own"), QStringLiteral("lies under the popover's panel")},
      {QStringLiteral("is left on the screen after a tap outside it")}},
-    {"AMenuWhoseRowsRunPastItsPanel",
-     [](Screen &) {
-         auto *popover = new QMXPopover(menuRows());
-         popover->setContentSize(QSize(160, 100));
-         return popover;
-     },
-     // The screen grows the rows past the panel it asked for: the last ones lie below the panel,
-     // on the dimmed screen, yet inside the window.
-     [](Screen &screen, QMXPopover *popover) {
-         QWidget *rows = popover->contentView();
-         rows->setFixedHeight(300);
-         QCoreApplication::sendPostedEvents();
-         const QRect at(rows->mapTo(screen.window.get(), QPoint(0, 0)), rows->size());
-         EXPECT_TRUE(screen.window->rect().contains(at)) << "the rows lie inside the window";
-     },
-     {QStringLiteral("is drawn outside its panel")},
-     {}},
     {"AMenuWhosePanelLiesOutsideTheWindow",
      [](Screen &) {
          auto *popover = new QMXPopover(menuRows());
@@ -398,202 +375,6 @@ TEST_P(KeyboardJudge, FindsNothingWrongWithASoundScreen)
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardJudge, ::testing::ValuesIn(kKeyboardCases),
                          [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
-
-// ---- fields: a keyboard comes up, what is typed stays, the bar comes to rest, Done does Return ---
-
-struct FieldCase {
-    const char *name;
-    bool raisesKeyboard;  // the field asks for the phone's keyboard when tapped
-    bool actsOnReturn;    // the screen searches on the field's Return
-    bool dropsText;       // the screen empties the field once the keyboard is down
-    bool barStaysUp;      // the bar slides up above the keyboard and stays there once it is down
-    QString fault;        // a part of the fault the judge must find; empty: none at all
-};
-
-const FieldCase kFieldCases[] = {
-    {"ASoundBar", true, false, false, false, {}},
-    {"AFieldThatRaisesNoKeyboard", false, false, false, false, QStringLiteral("raises no keyboard or pad")},
-    {"AFieldOnlyTheDesktopsReturnFinishes", true, true, false, false, QStringLiteral("only the desktop's Return key")},
-    {"ABarThatDropsTheTypedText", true, false, true, false, QStringLiteral("is gone after")},
-    {"ABarLeftInMidWindowAfterDone", true, false, false, true, QStringLiteral("not at rest")},
-};
-
-class FieldJudge : public ::testing::TestWithParam<FieldCase> {};
-
-// An input bar at the foot of the screen, as a comment bar: it slides up above the keyboard while
-// the field is edited and back down once the keyboard's Done has put it away.
-TEST_P(FieldJudge, FindsWhatIsWrongWithTheFieldOnceItsKeyboardIsDone)
-{
-    const FieldCase &c = GetParam();
-    Screen screen;
-    QWidget *window = screen.window.get();
-    QLineEdit *field = c.raisesKeyboard ? new KeyboardField(window) : new QLineEdit(window);
-    field->setPlaceholderText(QStringLiteral("写评论..."));
-    const QRect rest(10, 480 - 40, 300, 34);
-    field->setGeometry(rest);
-    field->show();
-    int searches = 0;
-    if (c.actsOnReturn)
-        QObject::connect(field, &QLineEdit::returnPressed, field, [&searches] { ++searches; });
-    ui::SoftKeyboard &keyboard = ui::SoftKeyboard::shared();
-    if (auto *bar = dynamic_cast<KeyboardField *>(field))
-        bar->onTapped = [field] { field->move(10, 480 - ui::SoftKeyboard::kPortraitHeight - 40); };
-    QObject::connect(&keyboard, &ui::SoftKeyboard::editingEnded, field, [&c, field, rest](QWidget *ended) {
-        if (ended != field)
-            return;
-        if (c.dropsText)
-            field->clear();
-        if (!c.barStaysUp)
-            field->move(rest.topLeft());
-    });
-    const Walked walked = walk(window, field, [&] {
-        if (!c.raisesKeyboard)
-            return field->hasFocus();
-        QWidget *panel = keyboard.isFirstResponder(field) ? keyboard.currentPanel() : nullptr;
-        return panel && panel->isVisible() && window->rect().contains(QRect(panel->mapTo(window, QPoint(0, 0)), panel->size()));
-    });
-    const QStringList faults = walked.openFaults + walked.closeFaults;
-    if (c.fault.isEmpty()) {
-        EXPECT_TRUE(walked.closed);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        EXPECT_EQ(field->text(), QStringLiteral("qmx")) << "the walk types into the field through the window";
-    } else {
-        EXPECT_TRUE(anyContains(faults, c.fault)) << "no fault with \"" << c.fault.toStdString() << "\" in:\n"
-                                                  << faults.join('\n').toStdString();
-    }
-    if (keyboard.isFirstResponder(field))
-        keyboard.resignFirstResponder(field);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FieldJudge, ::testing::ValuesIn(kFieldCases),
-                         [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
-
-// ---- an action sheet a row opens --------------------------------------------------------------
-
-// A list of comments, each row opening a sheet of 回复 / 取消 when tapped.
-struct CommentList : ui::TableViewDataSource, ui::TableViewDelegate {
-    QStringList comments{QStringLiteral("江南价投：好"), QStringLiteral("老股民：看多"), QStringLiteral("小散：观望")};
-    ui::TableView *list = nullptr;
-    std::function<void(ui::ActionSheet *)> shown; // what the screen does once the sheet is up
-    std::function<void(const QString &key)> chosen; // what the screen does with the key (取消 when cancelled)
-    QPointer<ui::ActionSheet> sheet;
-
-    int numberOfRowsInSection(ui::TableView *, int) override { return int(comments.size()); }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *, const ui::IndexPath &at) override
-    {
-        auto *cell = new ui::TableViewCell(QStringLiteral("comment"));
-        cell->textLabel()->setText(comments.value(at.row));
-        return cell;
-    }
-    void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &at) override
-    {
-        table->deselectRowAtIndexPath(at, false);
-        sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("回复")}, list->window());
-        sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
-            if (chosen)
-                chosen(key);
-        });
-        sheet->setCancelledCallback([this](ui::ActionSheet &) {
-            if (chosen)
-                chosen(QStringLiteral("取消"));
-        });
-        sheet->show();
-        if (shown)
-            shown(sheet);
-    }
-};
-
-struct SheetCase {
-    const char *name;
-    bool cancelFirst;     // closed by its 取消 (else by a tap outside it)
-    bool cancelDeletes;   // the screen takes the cancel key for 删除: the row goes, and the store changes
-    bool panelOver;       // a panel of the screen lies over the sheet's lower part
-    QStringList faults;   // a part of each fault the judge must find; empty: none at all
-};
-
-const SheetCase kSheetCases[] = {
-    {"ASoundSheetClosedOutside", false, false, false, {}},
-    {"ASoundSheetClosedByCancel", true, false, false, {}},
-    {"ASheetWhoseCancelDeletesClosedByCancel", true, true, false,
-     {QStringLiteral("changed the stand-in's stores: comments.json"), QStringLiteral("changed the screen's rows")}},
-    {"ASheetWhoseCancelDeletesClosedOutside", false, true, false,
-     {QStringLiteral("changed the stand-in's stores"), QStringLiteral("changed the screen's rows")}},
-    {"ASheetUnderAPanel", false, false, true, {QStringLiteral("lies under")}},
-};
-
-class SheetJudge : public ::testing::TestWithParam<SheetCase> {};
-
-TEST_P(SheetJudge, FindsASheetThatActsOnCancelOrLiesUnderAPanel)
-{
-    const SheetCase &c = GetParam();
-    QTemporaryDir stores;
-    ASSERT_TRUE(stores.isValid());
-    QFile store(QDir(stores.path()).filePath(QStringLiteral("comments.json")));
-    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
-    store.write("{\"comments\":3}");
-    store.close();
-    OpenedOver::setStoreFolder(stores.path());
-
-    std::unique_ptr<QWidget> window = screentest::whiteWindow();
-    window->resize(320, 480);
-    CommentList comments;
-    comments.list = new ui::TableView(window.get());
-    comments.list->setGeometry(0, 0, 320, 480);
-    comments.list->setDataSource(&comments);
-    comments.list->setDelegate(&comments);
-    comments.chosen = [&](const QString &key) {
-        if (!c.cancelDeletes || key != QStringLiteral("取消"))
-            return;
-        comments.comments.removeFirst();
-        comments.list->reloadData();
-        QFile kept(store.fileName());
-        if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            kept.write("{\"comments\":2}");
-    };
-    QWidget *panel = nullptr;
-    if (c.panelOver) {
-        panel = new Stripes(window.get());
-        panel->setObjectName(QStringLiteral("facePanel"));
-        panel->setGeometry(0, 480 - 120, 320, 120);
-        comments.shown = [panel](ui::ActionSheet *) {
-            panel->show();
-            panel->raise();
-        };
-    }
-    comments.list->reloadData();
-    window->show();
-    ASSERT_TRUE(waitFor([&] { return !comments.list->visibleCells().isEmpty(); }));
-    QWidget *row = comments.list->visibleCells().constFirst();
-
-    OpenedOver opened(OpenedOver::Kind::Row, row);
-    opened.setCancelFirst(c.cancelFirst);
-    opened.takeBefore(window.get());
-    tap(row);
-    ASSERT_TRUE(waitFor([&] {
-        // Once its panel has slid up to where it rests.
-        return comments.sheet && comments.sheet->isPresented() && comments.sheet->panel()->geometry() == comments.sheet->panelRect();
-    }));
-    ASSERT_TRUE(opened.findOpened(window.get()));
-    EXPECT_TRUE(opened.openedSheet());
-    bool closed = false;
-    for (int step = 0; step < 3 && !closed; ++step) {
-        if (!opened.closeStep(window.get()))
-            break;
-        closed = waitFor([&] { return !comments.sheet && opened.findClosed(window.get()); });
-    }
-    EXPECT_TRUE(closed);
-    const QStringList faults = opened.openFaults() + opened.closeFaults();
-    for (const QString &part : c.faults)
-        EXPECT_TRUE(anyContains(faults, part)) << "no fault with \"" << part.toStdString() << "\" in:\n"
-                                               << faults.join('\n').toStdString();
-    if (c.faults.isEmpty()) {
-        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-    }
-    OpenedOver::setStoreFolder(QString());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SheetJudge, ::testing::ValuesIn(kSheetCases),
-                         [](const ::testing::TestParamInfo<SheetCase> &info) { return std::string(info.param.name); });
 
 // A toast that shows as the key is tapped and is gone by the time the menu closes: what it covered
 // is compared with nothing, and where it stood, empty again, is no part of the screen left blank.

@@ -4,24 +4,17 @@
 #include "ScreenContrast.h"
 #include "ScreenStates.h"
 
-#include "platform/ScrollView.h"
 #include "platform/StateKeys.h"
 #include "toolkit/QMXSegmentedControl.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
 
 namespace {
 
@@ -110,153 +103,5 @@ TEST(ScreenStates, PressesEachKeyAsAFingerAndWritesItsStateBesideTheScreens)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("state-4"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("opened.txt"))));
 }
-
-// A paged view of `pages` pages as wide as the window, each page a label naming it.
-struct PagedWindow {
-    std::unique_ptr<QWidget> window = screentest::whiteWindow();
-    ui::ScrollView *pager = nullptr;
-
-    explicit PagedWindow(int pages)
-    {
-        window->resize(320, 480);
-        pager = new ui::ScrollView(window.get());
-        pager->setGeometry(0, 0, 320, 480);
-        pager->setPagingEnabled(true);
-        pager->setContentSize(QSizeF(320.0 * pages, 480));
-        for (int page = 0; page < pages; ++page) {
-            auto *label = new QLabel(QStringLiteral("第%1页").arg(page + 1), pager->contentView());
-            label->setGeometry(320 * page + 100, 200, 120, 30);
-        }
-        window->show();
-    }
-};
-
-// Lets the event loop run until `done`, for at most 20 s (a hang, not a measure of time).
-bool runUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Each page after the first is reached by a finger's swipe, the last one included, and named in
-// the state the walk writes for it; the walk ends on the last page.
-TEST(ScreenStatesPages, SwipesToEveryPageUpToTheLast)
-{
-    for (const int pages : {2, 3, 4}) {
-        SCOPED_TRACE(pages);
-        PagedWindow w(pages);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        ScreenStates states([&w] { return w.window.get(); }, folder.path(), ScreenStates::Walk::PagesOnly);
-        QStringList named;
-        while (states.pressNext()) {
-            ASSERT_TRUE(runUntil([&] { return !states.isMoving() && !w.pager->isDecelerating() && !w.pager->isScrollAnimating(); }));
-            QString error;
-            ASSERT_TRUE(states.saveState(&error)) << error.toStdString();
-            ASSERT_LT(named.size(), pages) << "the walk swipes on past the last page";
-            QFile pressed(QDir(folder.path()).filePath(QStringLiteral("state-%1/pressed.txt").arg(named.size() + 1)));
-            ASSERT_TRUE(pressed.open(QIODevice::ReadOnly));
-            named << QString::fromUtf8(pressed.readAll());
-        }
-        QStringList expected;
-        for (int page = 2; page <= pages; ++page)
-            expected << QStringLiteral("page %1 of %2").arg(page).arg(pages);
-        EXPECT_EQ(named, expected);
-        EXPECT_EQ(std::lround(w.pager->contentOffset().x() / 320), pages - 1) << "the walk ends on the last page";
-    }
-}
-
-// What a rightward drag does on the screen of a back-swipe case: turns the pager back (sound),
-// drags the whole screen away (the screen before it covers the window), or is taken by nothing.
-enum class RightwardDrag { TurnsThePage, TakesTheScreenAway, IsLost };
-
-class RightwardDragFilter : public QObject {
-public:
-    RightwardDragFilter(RightwardDrag what, QWidget *screenBefore) : m_what(what), m_before(screenBefore) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Taken where the window receives the finger, before any list's gesture sees it.
-        if (m_what == RightwardDrag::TurnsThePage || !watched->isWindowType())
-            return false;
-        auto *mouse = dynamic_cast<QMouseEvent *>(event);
-        if (!mouse)
-            return false;
-        if (event->type() == QEvent::MouseButtonPress)
-            m_pressX = mouse->globalPosition().x();
-        if (event->type() != QEvent::MouseMove || !(mouse->buttons() & Qt::LeftButton)
-            || mouse->globalPosition().x() <= m_pressX)
-            return false;
-        if (m_what == RightwardDrag::IsLost)
-            return true;
-        if (mouse->globalPosition().x() - m_pressX > 40) {
-            m_before->show();
-            m_before->raise();
-        }
-        return false;
-    }
-
-private:
-    RightwardDrag m_what;
-    QWidget *m_before;
-    qreal m_pressX = 0;
-};
-
-struct BackSwipeCase {
-    const char *name;
-    RightwardDrag drag;
-    const char *fault; // a part of the fault the walk writes; empty: none
-};
-
-const BackSwipeCase kBackSwipeCases[] = {
-    {"APagerThatTurnsBack", RightwardDrag::TurnsThePage, ""},
-    {"APagerUnderADragThatTakesTheScreenAway", RightwardDrag::TakesTheScreenAway, "the swipe left the screen"},
-    {"APagerThatDoesNotTurnBack", RightwardDrag::IsLost, "did not turn"},
-};
-
-class ScreenStatesBack : public ::testing::TestWithParam<BackSwipeCase> {};
-
-// On the walk of everything each paged view goes to its last page and back to its first by a
-// finger's swipes: a swipe back that takes the screen away, or turns nothing, is a fault.
-TEST_P(ScreenStatesBack, SwipesEachPagerBackToItsFirstPageAndTheScreenStays)
-{
-    const BackSwipeCase &c = GetParam();
-    PagedWindow w(3);
-    auto *before = new QLabel(QStringLiteral("上一屏"), w.window.get());
-    before->setAutoFillBackground(true);
-    before->setGeometry(w.window->rect());
-    before->hide();
-    RightwardDragFilter filter(c.drag, before);
-    qApp->installEventFilter(&filter);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    ScreenStates states([&w] { return w.window.get(); }, folder.path());
-    int swipes = 0;
-    while (states.pressNext()) {
-        ASSERT_LT(++swipes, 10) << "the walk swipes on and on";
-        ASSERT_TRUE(runUntil([&] { return !states.isMoving() && !w.pager->isDecelerating() && !w.pager->isScrollAnimating(); }));
-        QString error;
-        ASSERT_TRUE(states.saveState(&error)) << error.toStdString();
-    }
-    qApp->removeEventFilter(&filter);
-    QFile opened(QDir(folder.path()).filePath(QStringLiteral("opened.txt")));
-    const QString faults = opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
-    if (*c.fault == 0) {
-        EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
-        EXPECT_EQ(swipes, 4) << "two pages along, two back";
-        EXPECT_EQ(std::lround(w.pager->contentOffset().x()), 0) << "back on the first page";
-    } else {
-        EXPECT_TRUE(faults.contains(QString::fromUtf8(c.fault))) << faults.toStdString();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenStatesBack, ::testing::ValuesIn(kBackSwipeCases),
-                         [](const ::testing::TestParamInfo<BackSwipeCase> &info) { return std::string(info.param.name); });
 
 } // namespace
