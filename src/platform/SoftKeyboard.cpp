@@ -240,7 +240,11 @@ void SoftKeyboard::pressReturnKey()
     if (!field)
         return;
     const ReturnKey key = returnKey(field);
-    if (key != ReturnKey::Plain) {
+    // On an empty line the key has nothing to send, search or confirm: it only puts the keyboard
+    // away, as a phone's return key stands disabled until something is typed.
+    const auto *line = qobject_cast<const QLineEdit *>(field.data());
+    const bool empty = line && line->text().trimmed().isEmpty();
+    if (key != ReturnKey::Plain && !empty) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(field, &press);
         if (field) {
