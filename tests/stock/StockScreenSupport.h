@@ -47,10 +47,15 @@
 #include <memory>
 
 // The screens the stock screen opens, by their class names (outside any namespace: navigation
-// compares exact class names), until their own libraries bring them.
+// compares exact class names). A test program that links the home screen's library uses the real
+// one: a second class of the same name in one program would mix the two classes' layouts.
+#ifdef QMX_TEST_LINKS_HOME
+#include "home/HomeViewController.h"
+#else
 class HomeViewController : public QMXBaseViewController {
     Q_OBJECT
 };
+#endif
 
 namespace stockscreentest {
 
