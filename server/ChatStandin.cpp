@@ -652,8 +652,9 @@ StandinReply createdReply(const ChatStandin &chats, const QString &topicId, cons
 // new one.
 QString topicFor(ChatStandin &chats, const QString &me, QStringList userIds)
 {
-    if (!userIds.contains(me))
-        userIds.prepend(me);
+    // The one who opens it stands first among its members.
+    userIds.removeAll(me);
+    userIds.prepend(me);
     if (userIds.size() == 2) {
         const QString pair = chats.pairTopic(userIds.at(0), userIds.at(1));
         if (!pair.isEmpty())
@@ -713,10 +714,12 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     };
 
     server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
-        // A pair chat opened without a word sent is nobody's conversation yet: it shows once a
-        // message is in it.
+        // A pair chat opened without a word sent is only its opener's (listed first among its
+        // members): the other side sees it once a message is in it.
         QList<ChatStandin::Topic> topics = c.topicsOf(me);
-        topics.removeIf([](const ChatStandin::Topic &t) { return !t.group && t.messages.isEmpty(); });
+        topics.removeIf([&me](const ChatStandin::Topic &t) {
+            return !t.group && t.messages.isEmpty() && (t.members.isEmpty() || t.members.first() != me);
+        });
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
         QVariantList list;

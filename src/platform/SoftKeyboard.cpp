@@ -25,6 +25,7 @@ namespace {
 
 const char *const kHostName = "softKeyboardHost";
 const char *const kInputViewProperty = "softKeyboardInputView";
+const char *const kAccessoryProperty = "softKeyboardInputAccessory";
 const char *const kReturnKeyProperty = "softKeyboardReturnKey";
 const char *const kRaisedOnTapProperty = "softKeyboardRaisedOnTap";
 
@@ -253,6 +254,13 @@ void SoftKeyboard::pressReturnKey()
         }
         if (key != ReturnKey::Done)
             return;
+        // The field handed its editing on to another field that takes text: the keyboard goes
+        // with it, as on a form whose return key leads to the next field.
+        QWidget *now = field ? field->window()->focusWidget() : nullptr;
+        if (field && now && now != field && m_firstResponder == field && takesText(now) && isRaisedOnTap(now)) {
+            becomeFirstResponder(now);
+            return;
+        }
     }
     if (field && m_firstResponder == field)
         resignFirstResponder(field);
@@ -355,6 +363,26 @@ QWidget *SoftKeyboard::inputView(const QWidget *field) const
     return field->property(kInputViewProperty).value<QPointer<QWidget>>().data();
 }
 
+void SoftKeyboard::setInputAccessoryView(QWidget *field, QWidget *accessory)
+{
+    if (field)
+        field->setProperty(kAccessoryProperty, QVariant::fromValue(QPointer<QWidget>(accessory)));
+}
+
+QWidget *SoftKeyboard::inputAccessoryView(const QWidget *field) const
+{
+    if (!field)
+        return nullptr;
+    return field->property(kAccessoryProperty).value<QPointer<QWidget>>().data();
+}
+
+void SoftKeyboard::hideAccessory()
+{
+    if (m_accessory)
+        m_accessory->hide();
+    m_accessory = nullptr;
+}
+
 InputViewHost *SoftKeyboard::hostFor(QWidget *window)
 {
     auto *host = window->findChild<InputViewHost *>(QLatin1String(kHostName), Qt::FindDirectChildrenOnly);
@@ -401,6 +429,20 @@ void SoftKeyboard::show(QWidget *field)
         view->resize(window->width(), view->height());
     host->setInputView(view);
     m_endFrame = host->raisedFrame();
+    QWidget *accessory = inputAccessoryView(field);
+    if (m_accessory != accessory)
+        hideAccessory();
+    if (accessory && accessory->parentWidget()) {
+        // On top of the keyboard, as wide as the screen that holds the bar.
+        QWidget *screen = accessory->parentWidget();
+        const int height = accessory->height();
+        const QPoint top = screen->mapFrom(window, QPoint(0, m_endFrame.top() - height));
+        accessory->setGeometry(0, top.y(), screen->width(), height);
+        accessory->show();
+        accessory->raise();
+        m_accessory = accessory;
+        m_endFrame.setTop(m_endFrame.top() - height);
+    }
     post(WillShowNotification);
     host->raiseInputView();
 }
@@ -441,6 +483,7 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
 void SoftKeyboard::lowerQuietly()
 {
     // Both the host and its panel must still stand: the window may be on its way out.
+    hideAccessory();
     if (m_host && m_panel)
         m_host->lowerInputView(false);
 }
@@ -453,6 +496,7 @@ bool SoftKeyboard::resignFirstResponder(QWidget *field)
     field->removeEventFilter(escapeKey());
     field->clearFocus();
     disconnect(m_fieldGone);
+    hideAccessory();
     if (m_host && m_panel) {
         m_endFrame = m_host->loweredFrame();
         post(WillHideNotification);

@@ -71,7 +71,9 @@ public:
     static bool isRaisedOnTap(const QWidget *field);
     // A field the screen takes the focus from (clearFocus, another widget's setFocus) stops
     // being the first responder, as if resigned.
-    // Taps the plain panel's own key for the first responder (what a finger on it does).
+    // Taps the plain panel's own key for the first responder (what a finger on it does). A field
+    // that hands its editing on to another field in answer (a form's next field) passes the
+    // keyboard on to it.
     void pressReturnKey();
     // The object name of the plain panel, whichever window it stands in.
     static inline const QString PlainPanelName = QStringLiteral("softKeyboardPlain");
@@ -82,6 +84,14 @@ public:
     // the next becomeFirstResponder or reloadInputViews.
     void setInputView(QWidget *field, QWidget *inputView);
     QWidget *inputView(const QWidget *field) const;
+
+    // The bar that stands on top of the keyboard while `field` is edited (the phone's input
+    // accessory: a form's 上一项 / 下一项 / 完成): shown above the keyboard when it rises for the
+    // field, hidden when it goes down or another field without that bar takes it; the will-show
+    // end frame takes the bar in. The bar stays its owner's, a child of the field's screen. Takes
+    // effect at the next becomeFirstResponder or reloadInputViews.
+    void setInputAccessoryView(QWidget *field, QWidget *accessory);
+    QWidget *inputAccessoryView(const QWidget *field) const;
 
     // The field takes the keyboard focus and the keyboard rises; false for a field without a window.
     bool becomeFirstResponder(QWidget *field);
@@ -127,12 +137,14 @@ private:
     void show(QWidget *field);
     void post(const QString &name);
     void lowerQuietly();
+    void hideAccessory();
 
     QHash<const QObject *, std::function<void()>> m_endEditing;
     QPointer<QWidget> m_firstResponder;
     QPointer<QWidget> m_window;
     QPointer<InputViewHost> m_host;
     QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_accessory; // the bar shown on top of the keyboard now
     QMetaObject::Connection m_fieldGone;
     QRect m_endFrame;
     Pad m_plainPad = Pad::Letters;

@@ -3,7 +3,7 @@
 // - every dot and count of the home poll, and every row of the friend and chat lists, has
 //   something behind it: the friends' posts not yet seen, chats with messages in them, the waiting
 //   requests the list of requests shows, the notices the message centre lists;
-// - opening a pair chat and sending nothing leaves the other side nothing;
+// - opening a pair chat and sending nothing leaves the other side nothing (the opener keeps it);
 // - people one may know are named by a source the account has (its uploaded book, a service both
 //   are bound to), never by a book nobody uploaded;
 // - a written commentary article reads the same at every read, a while later and after a restart;
@@ -193,7 +193,8 @@ TEST_F(SeededFacts, EveryDotAndCountHasSomethingBehindIt)
 
 TEST_F(SeededFacts, APairChatOpenedWithoutAWordReachesNobody)
 {
-    const QVariantMap opened = askAs(*m_run, m_a, "/qmx/chat/mychat.do", {{"method", "add"}, {"userIds", m_a.userId + "," + m_b.userId}});
+    // B named first: A opened it all the same.
+    const QVariantMap opened = askAs(*m_run, m_a, "/qmx/chat/mychat.do", {{"method", "add"}, {"userIds", m_b.userId + "," + m_a.userId}});
     const QString topic = opened.value(QStringLiteral("ChatMytopic")).toMap().value(QStringLiteral("chatTopicId")).toString();
     ASSERT_FALSE(topic.isEmpty()) << json(opened).toStdString();
     const auto lists = [&](const Who &who) {
@@ -204,6 +205,8 @@ TEST_F(SeededFacts, APairChatOpenedWithoutAWordReachesNobody)
     };
     EXPECT_FALSE(lists(m_b)) << "B has a row for a chat nobody wrote in";
     EXPECT_EQ(poll(*m_run, m_b).value(QStringLiteral("chatCount")).toInt(), 0);
+    // The opener finds the chat it opened in its own list, to write in later.
+    EXPECT_TRUE(lists(m_a)) << "A's list lost the chat A opened";
 
     // The first word makes it a conversation on both sides.
     ASSERT_TRUE(askAs(*m_run, m_a, "/qmx/chat/chatsend.do", {{"isFile", "0"}, {"chatTopicId", topic}, {"content", "你好"}})
