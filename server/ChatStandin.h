@@ -87,6 +87,9 @@ public:
         QStringList members; // user ids, in the order they joined
         bool group = false;  // made as a group: "add" never hands it out as a pair topic
         QString createTime;  // when it was made
+        // Who opened it (a pair chat without a message is listed to them only): its maker, and
+        // whoever "add" handed it to later.
+        QStringList openedBy;
         QList<Message> messages;
         // The newest activity: the newest message's time, else when it was made.
         QString activityTime() const;
@@ -121,6 +124,8 @@ public:
     QString pairTopic(const QString &a, const QString &b) const;
     // A new topic of these members (duplicates and empty ids dropped); its id.
     QString createTopic(const QStringList &members, bool group);
+    // `userId` opened the topic (as "add" hands out an existing pair topic).
+    void markOpened(const QString &topicId, const QString &userId);
     // Adds users to a topic; false when there is no such topic.
     bool addMembers(const QString &topicId, const QStringList &userIds);
     // The user leaves the topic; false when the user was not in it.

@@ -220,13 +220,15 @@ void InvestorStandin::seed()
                 pos.stockName = e->jc;
                 pos.nprice = cents(reference * 0.9);
                 pos.bprice = cents(1000 * pos.nprice);
-                pos.sprice = cents(1000 * reference * 0.97);
+                // What the sale brought is what its record says: 1000 shares at the price in cents.
+                const double sellPrice = cents(reference * 0.97);
+                pos.sprice = cents(1000 * sellPrice);
                 pos.createTime = tradeTimeText(weekdaysBefore(today, 60), 3600);
                 pos.orderId = qint64(idNumber(id)) * 100 + 50;
                 p.cash += pos.sprice - pos.bprice;
                 p.positions << pos;
                 p.orders << seededOrder(pos.orderId, pos, true, pos.nprice, 1000, pos.createTime, true);
-                p.orders << seededOrder(pos.orderId + 1, pos, false, cents(reference * 0.97), 1000,
+                p.orders << seededOrder(pos.orderId + 1, pos, false, sellPrice, 1000,
                                         tradeTimeText(weekdaysBefore(today, 20), 4200), true);
             }
             // A buy order waits, priced below the day's limit: its money is frozen.

@@ -207,6 +207,11 @@ TEST_F(SeededFacts, APairChatOpenedWithoutAWordReachesNobody)
     EXPECT_EQ(poll(*m_run, m_b).value(QStringLiteral("chatCount")).toInt(), 0);
     // The opener finds the chat it opened in its own list, to write in later.
     EXPECT_TRUE(lists(m_a)) << "A's list lost the chat A opened";
+    // B opening it in turn (发消息 on A's page) finds the same chat in its list.
+    const QVariantMap again = askAs(*m_run, m_b, "/qmx/chat/mychat.do", {{"method", "add"}, {"userIds", m_a.userId}});
+    EXPECT_EQ(again.value(QStringLiteral("ChatMytopic")).toMap().value(QStringLiteral("chatTopicId")).toString(), topic);
+    EXPECT_TRUE(lists(m_b));
+    EXPECT_EQ(poll(*m_run, m_b).value(QStringLiteral("chatCount")).toInt(), 0);
 
     // The first word makes it a conversation on both sides.
     ASSERT_TRUE(askAs(*m_run, m_a, "/qmx/chat/chatsend.do", {{"isFile", "0"}, {"chatTopicId", topic}, {"content", "你好"}})
