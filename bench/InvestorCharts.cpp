@@ -48,6 +48,18 @@ void BM_NetValueChart250(benchmark::State &state)
 }
 BENCHMARK(BM_NetValueChart250)->Unit(benchmark::kMillisecond);
 
+// Paints `pie` into a picture of `size` once per iteration, as a repaint of its view does.
+void paintOverAndOver(benchmark::State &state, PCPieChart &pie, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        pie.paint(painter, QSizeF(size));
+    }
+}
+
 void BM_Pie11Slices(benchmark::State &state)
 {
     PCPieChart pie;
@@ -59,13 +71,7 @@ void BM_Pie11Slices(benchmark::State &state)
         s->colour = pie.colorArray.at(i);
         pie.components << s;
     }
-    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        pie.paint(painter, QSizeF(320, 200));
-    }
+    paintOverAndOver(state, pie, QSize(320, 200));
 }
 BENCHMARK(BM_Pie11Slices)->Unit(benchmark::kMillisecond);
 
@@ -87,13 +93,7 @@ void BM_PieFittedRepaint(benchmark::State &state)
         s->colour = pie.colorArray.at(i % pie.colorArray.size());
         pie.components << s;
     }
-    QImage image(320, 220, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        pie.paint(painter, QSizeF(320, 220));
-    }
+    paintOverAndOver(state, pie, QSize(320, 220));
 }
 BENCHMARK(BM_PieFittedRepaint)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
 
