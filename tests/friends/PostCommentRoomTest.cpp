@@ -195,11 +195,11 @@ TEST_P(PostCommentRoomTest, ABarClosedWhileTheListStillScrollsLeavesItInItsRange
     SendMsgAndFaceView *bar = view->inputBar();
     qmxtest::SteppedAnimations frames;
     ui::setAnimationsEnabled(true);
-    // Once the bar stands over the keyboard, time stands still: the list's scroll that follows
-    // starts and stays at its first frame until the bar is closed.
+    // Once the list has set off for the place it takes for the raised bar, time stands still: it
+    // stays on its way until the bar is closed.
     bool held = false;
     frames.afterFrame = [&] {
-        if (!held && bar->isVisible() && bar->y() + bar->height() == view->height() - ui::SoftKeyboard::kPortraitHeight) {
+        if (!held && bar->isVisible() && table->isScrollAnimating()) {
             held = true;
             frames.setFrameMs(0);
         }
