@@ -145,8 +145,20 @@ std::optional<QPoint> pointOutside(const QWidget *window, const QRect &keepOff, 
     std::sort(candidates.begin(), candidates.end(), [aim](const QPoint &a, const QPoint &b) {
         return (a - aim).manhattanLength() < (b - aim).manhattanLength();
     });
+    // A tap on a field that takes text raises its keyboard: that is no tap outside.
+    const auto onField = [window](const QPoint &p) {
+        for (const QWidget *w = window->childAt(p); w && w != window; w = w->parentWidget()) {
+            if (const auto *line = qobject_cast<const QLineEdit *>(w))
+                return !line->isReadOnly();
+            if (const auto *text = qobject_cast<const QTextEdit *>(w))
+                return !text->isReadOnly();
+            if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+                return !plain->isReadOnly();
+        }
+        return false;
+    };
     for (const QPoint &p : candidates) {
-        if (!avoid.contains(p))
+        if (!avoid.contains(p) && !onField(p))
             return p;
     }
     return std::nullopt;

@@ -1,8 +1,10 @@
 // The investor game's charts at the account home's sizes: the net-value chart's points computed
 // for 250 days and a redraw of them (grid, labels, line) into a QImage; a pie of 11 slices laid out
-// and drawn with its labels and leader lines. Targets: the chart within 4 ms; the pie within 3 ms.
+// and drawn with its labels and leader lines; the fund page's pie, whose labels are kept inside its
+// view, repainted at 11 and 20 slices. Targets: the chart within 4 ms; the pie within 3 ms.
 #include "investor/DrawNetValue.h"
 #include "investor/PCPieChart.h"
+#include "platform/Fonts.h"
 
 #include <QDate>
 #include <QImage>
@@ -46,6 +48,18 @@ void BM_NetValueChart250(benchmark::State &state)
 }
 BENCHMARK(BM_NetValueChart250)->Unit(benchmark::kMillisecond);
 
+// Paints `pie` into a picture of `size` once per iteration, as a repaint of its view does.
+void paintOverAndOver(benchmark::State &state, PCPieChart &pie, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        pie.paint(painter, QSizeF(size));
+    }
+}
+
 void BM_Pie11Slices(benchmark::State &state)
 {
     PCPieChart pie;
@@ -57,14 +71,30 @@ void BM_Pie11Slices(benchmark::State &state)
         s->colour = pie.colorArray.at(i);
         pie.components << s;
     }
-    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        pie.paint(painter, QSizeF(320, 200));
-    }
+    paintOverAndOver(state, pie, QSize(320, 200));
 }
 BENCHMARK(BM_Pie11Slices)->Unit(benchmark::kMillisecond);
+
+// The fund page's pie (320 x 220, labels kept inside the view) repainted with the same slices, as
+// a scroll or an overlay repaints it: 11 and 20 holdings, most of them small beside a large one.
+void BM_PieFittedRepaint(benchmark::State &state)
+{
+    const int slices = int(state.range(0));
+    PCPieChart pie;
+    pie.diameter = 180;
+    pie.margin = 0;
+    pie.sameColorLabel = true;
+    pie.titleFont = ui::systemFont(12);
+    pie.percentageFont = ui::systemFont(12);
+    pie.fitLabelsInView = true;
+    for (int i = 0; i < slices; ++i) {
+        auto s = PCPieComponent::pieComponentWithTitle(QStringLiteral("股票%1").arg(i),
+                                                       i + 1 < slices ? float(1000 * (i % 4 + 1)) : float(4000 * slices));
+        s->colour = pie.colorArray.at(i % pie.colorArray.size());
+        pie.components << s;
+    }
+    paintOverAndOver(state, pie, QSize(320, 220));
+}
+BENCHMARK(BM_PieFittedRepaint)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

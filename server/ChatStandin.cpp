@@ -209,9 +209,21 @@ QString ChatStandin::createTopic(const QStringList &members, bool group)
             t.members << id;
     t.group = group || t.members.size() > 2;
     t.createTime = now();
+    if (!t.members.isEmpty())
+        t.openedBy << t.members.first();
     m_topics.append(t);
     save();
     return t.topicId;
+}
+
+void ChatStandin::markOpened(const QString &topicId, const QString &userId)
+{
+    QMutexLocker lock(&m_mutex);
+    Topic *t = find(topicId);
+    if (!t || userId.isEmpty() || t->openedBy.contains(userId))
+        return;
+    t->openedBy << userId;
+    save();
 }
 
 bool ChatStandin::addMembers(const QString &topicId, const QStringList &userIds)
@@ -401,6 +413,9 @@ void ChatStandin::load()
         t.members = map.value(QStringLiteral("members")).toStringList();
         t.group = map.value(QStringLiteral("group")).toBool();
         t.createTime = map.value(QStringLiteral("createTime")).toString();
+        // Kept before openers were: its first member made it.
+        t.openedBy = map.contains(QStringLiteral("openedBy")) ? map.value(QStringLiteral("openedBy")).toStringList()
+                                                               : t.members.mid(0, 1);
         for (const QVariant &mv : map.value(QStringLiteral("messages")).toList()) {
             const QVariantMap mm = mv.toMap();
             Message m;
@@ -440,6 +455,7 @@ void ChatStandin::save() const
                               {QStringLiteral("members"), t.members},
                               {QStringLiteral("group"), t.group},
                               {QStringLiteral("createTime"), t.createTime},
+                              {QStringLiteral("openedBy"), t.openedBy},
                               {QStringLiteral("messages"), messages}};
     }
     QVariantMap marks;
@@ -491,6 +507,7 @@ void ChatStandin::seedDemoChats()
         t.topicId = QString::number(++m_lastTopicId);
         t.members = members;
         t.group = group;
+        t.openedBy = members.mid(0, 1);
         t.createTime = start.addSecs(-60 * qint64(madeMinutesAgo)).toString(ChinaTime::stampFormat());
         int extraAt = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -652,12 +669,15 @@ StandinReply createdReply(const ChatStandin &chats, const QString &topicId, cons
 // new one.
 QString topicFor(ChatStandin &chats, const QString &me, QStringList userIds)
 {
-    if (!userIds.contains(me))
-        userIds.prepend(me);
+    // The one who opens it stands first among its members.
+    userIds.removeAll(me);
+    userIds.prepend(me);
     if (userIds.size() == 2) {
         const QString pair = chats.pairTopic(userIds.at(0), userIds.at(1));
-        if (!pair.isEmpty())
+        if (!pair.isEmpty()) {
+            chats.markOpened(pair, me);
             return pair;
+        }
     }
     return chats.createTopic(userIds, userIds.size() > 2);
 }
@@ -713,7 +733,10 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     };
 
     server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
-        const QList<ChatStandin::Topic> topics = c.topicsOf(me);
+        // A pair chat opened without a word sent is only its openers': the other side sees it
+        // once a message is in it.
+        QList<ChatStandin::Topic> topics = c.topicsOf(me);
+        topics.removeIf([&me](const ChatStandin::Topic &t) { return !t.group && t.messages.isEmpty() && !t.openedBy.contains(me); });
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
         QVariantList list;

@@ -35,7 +35,8 @@ class VoiceFileStore;
 //         "chatTopicId","name" (the other members' names joined by ","),"headurl" (their avatars
 //         joined by ","),"count" (members, the user included),"chatContent" (the newest message
 //         as a list shows it: "[图片]", "[语音]", a shared item's "title", else its text),
-//         "createTime" (newest activity),"isVip"}]}, newest activity first;
+//         "createTime" (newest activity),"isVip"}]}, newest activity first; a pair topic without
+//         a message is left out (opening a chat and sending nothing leaves the other side nothing);
 //     "viewchat" ("chatTopicId", "dateTime"): {"success":true,"chatList":[messages]}: the topic's
 //         messages after "dateTime" (all for an empty one), oldest first, each {"recordId",
 //         "chatTopicId","time","timeFormat","userId","userName","headurl","isVip","content"}; the
@@ -86,6 +87,9 @@ public:
         QStringList members; // user ids, in the order they joined
         bool group = false;  // made as a group: "add" never hands it out as a pair topic
         QString createTime;  // when it was made
+        // Who opened it (a pair chat without a message is listed to them only): its maker, and
+        // whoever "add" handed it to later.
+        QStringList openedBy;
         QList<Message> messages;
         // The newest activity: the newest message's time, else when it was made.
         QString activityTime() const;
@@ -120,6 +124,8 @@ public:
     QString pairTopic(const QString &a, const QString &b) const;
     // A new topic of these members (duplicates and empty ids dropped); its id.
     QString createTopic(const QStringList &members, bool group);
+    // `userId` opened the topic (as "add" hands out an existing pair topic).
+    void markOpened(const QString &topicId, const QString &userId);
     // Adds users to a topic; false when there is no such topic.
     bool addMembers(const QString &topicId, const QStringList &userIds);
     // The user leaves the topic; false when the user was not in it.

@@ -345,7 +345,8 @@ void CommunityStore::seed(VoiceFileStore *files)
             }
             for (int k = 0; k < (i * 13) % 6; ++k) {
                 const QString liker = poster(i + k * 5 + 1);
-                if (!post.likers.contains(liker))
+                // Nobody likes his own post.
+                if (liker != post.userId && !post.likers.contains(liker))
                     post.likers << liker;
             }
             if (i % 4 == 0) {
@@ -490,7 +491,7 @@ void CommunityStore::ensureTopic(const QString &digits)
         }
         for (int j = 0; j < (k * 7 + ordinal) % 5; ++j) {
             const QString liker = QString::fromLatin1(posters().at((k + j * 3 + 1) % count).userId);
-            if (!post.likers.contains(liker))
+            if (liker != post.userId && !post.likers.contains(liker))
                 post.likers << liker;
         }
         m_posts << post;

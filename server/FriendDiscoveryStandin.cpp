@@ -189,14 +189,11 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
 {
     auto store = std::make_shared<FriendDiscoveryStore>(filePath);
     const QString signIn = QStringLiteral("请先登录");
-    // Every demo account's phone holds the demo book.
-    const QHash<QString, QString> demo = FriendDiscoveryStore::demoNumbers();
-    for (const QString &login : {AccountStore::DemoAccount, AccountStore::NewDemoAccount})
-        if (const auto a = accounts->accountByLogin(QStringLiteral("mb"), login))
-            store->addNumbers(a->userId, demo);
+    // An account's address book is what its phone uploaded ("user/addcontact"), nothing else.
 
-    // People the user may know: those whose numbers are in the user's book ("mb", under the name
-    // the book gives them), then others as if found on Sina Weibo, QQ or elsewhere, in turn.
+    // People the user may know: those whose numbers are in the book the user uploaded ("mb", under
+    // the name the book gives them), then those the user knows at Sina Weibo or QQ (both bound to
+    // the service; under the name they have there), then the others ("other", no name).
     server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("user/findknowfriends"), QStringLiteral("getKnow"),
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
@@ -204,19 +201,24 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
             return refusalReply(signIn);
         const QHash<QString, QString> book = store->numbersOf(me);
         QVariantList known;
+        QVariantList atServices;
         QVariantList others;
-        int turn = 0;
         for (const StandinAccount &a : strangers(*accounts, me)) {
-            QString type;
+            QString type = QStringLiteral("other");
             QString openName;
             const QString digits = FriendDiscoveryStore::digitsOf(a.userAccount);
-            if (!digits.isEmpty() && book.contains(digits)) {
+            if (a.type == QLatin1String("mb") && !digits.isEmpty() && book.contains(digits)) {
                 type = QStringLiteral("mb");
                 openName = book.value(digits);
             } else {
-                static const char *const kinds[] = {"sinawb", "qq", "other"};
-                type = QString::fromLatin1(kinds[turn++ % 3]);
-                openName = type == QLatin1String("other") ? QString() : a.name;
+                for (const QString &service : {QStringLiteral("sinawb"), QStringLiteral("qq")}) {
+                    const auto theirs = accounts->identityOf(a.userId, service);
+                    if (theirs && accounts->identityOf(me, service)) {
+                        type = service;
+                        openName = theirs->accountName.isEmpty() ? a.name : theirs->accountName;
+                        break;
+                    }
+                }
             }
             const QVariantMap user{{QStringLiteral("userId"), a.userId},
                                    {QStringLiteral("userName"), a.name},
@@ -224,9 +226,9 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                                    {QStringLiteral("isVip"), a.isVip},
                                    {QStringLiteral("openName"), openName},
                                    {QStringLiteral("type"), type}};
-            (type == QLatin1String("mb") ? known : others).append(user);
+            (type == QLatin1String("mb") ? known : type == QLatin1String("other") ? others : atServices).append(user);
         }
-        QVariantList list = known + others;
+        QVariantList list = known + atServices + others;
         if (list.size() > kMaxSuggestions)
             list = list.mid(0, kMaxSuggestions);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("fList"), list}});

@@ -14,7 +14,7 @@ class AccountStore;
 class StandinServer;
 
 // What the stand-in knows for friend discovery, per account: the address book each user uploaded
-// (number -> name; every demo account starts with the demo book's numbers), the impression tags a
+// (number -> name; nothing until the account uploads one), the impression tags a
 // user chose, and the invitations sent. With a file named they are kept in it after every change;
 // without one, in memory only.
 //

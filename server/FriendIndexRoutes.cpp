@@ -95,6 +95,10 @@ void addDemoFriends(AccountStore &store)
     for (const auto &pair : pairs)
         social.befriend(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]), SocialStore::chinaTime(60 * 86400),
                         false);
+    // The one whose request waits knows two of the demo account's friends: the friends they have in
+    // common when he is suggested to it.
+    for (const char *known : {"10003", "10005"})
+        social.befriend(WaitingRequester, QString::fromLatin1(known), SocialStore::chinaTime(20 * 86400), false);
     // The first friend came through a request the demo account accepted a month ago; one of the
     // community's posters, no friend yet, has asked it this morning and waits for an answer. Both
     // are the stand-in's own people: a seeded request never comes from an account someone signs in
@@ -102,6 +106,8 @@ void addDemoFriends(AccountStore &store)
     social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),
                          SocialStore::chinaTime(40 * 86400));
     social.accept(kDemoUser, QStringLiteral("10003"), SocialStore::chinaTime(40 * 86400 - 600));
+    social.recordRequest(kDemoUser, AcceptedRequestFriend, QStringLiteral("你好，我们加个好友吧"), SocialStore::chinaTime(40 * 86400 - 1800));
+    social.accept(AcceptedRequestFriend, kDemoUser, SocialStore::chinaTime(40 * 86400 - 2400));
     social.recordRequest(WaitingRequester, kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
                          SocialStore::chinaTime(2 * 3600));
     social.markSeeded();

@@ -27,6 +27,8 @@ namespace friend_index {
 // The stand-in's own person (a poster of the community, no friend of the demo account) whose
 // friend request waits for the demo account's answer.
 inline const QString WaitingRequester = QStringLiteral("10015");
+// The demo friend who became one by accepting the demo account's request.
+inline const QString AcceptedRequestFriend = QStringLiteral("10004");
 
 // Five friends of the demo account, accounts of the store with their watch lists (the last one
 // empty); added unless their ids are taken. Once per social store (AccountStore::social): the demo

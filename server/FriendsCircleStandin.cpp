@@ -207,6 +207,10 @@ void FriendsCircleStandin::load()
             m_seeded.insert(v.toString());
     m_nextOwn = std::max(m_nextOwn, root.value(QStringLiteral("nextOwn")).toInt());
     m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    const QJsonObject seen = root.value(QStringLiteral("seenUpTo")).toObject();
+    for (auto it = seen.begin(); it != seen.end(); ++it)
+        if (!it.value().toString().isEmpty())
+            m_seenUpTo.insert(it.key(), it.value().toString());
 }
 
 void FriendsCircleStandin::save() const
@@ -231,7 +235,11 @@ void FriendsCircleStandin::save() const
     }
     QStringList seeded(m_seeded.cbegin(), m_seeded.cend());
     seeded.sort();
+    QJsonObject seen;
+    for (auto it = m_seenUpTo.cbegin(); it != m_seenUpTo.cend(); ++it)
+        seen.insert(it.key(), it.value());
     m_kept.save(QJsonObject{{QStringLiteral("posts"), posts},
+                            {QStringLiteral("seenUpTo"), seen},
                             {QStringLiteral("likes"), likes},
                             {QStringLiteral("comments"), comments},
                             {QStringLiteral("seeded"), QJsonArray::fromStringList(seeded)},
@@ -540,6 +548,18 @@ QVariantMap FriendsCircleStandin::list(const QString &asker, const QString &user
 {
     QMutexLocker lock(&m_mutex);
     const QList<Post> all = visible(asker, userId, reqCode, chinaNow);
+    // The friends' posts the feed hands out now are seen.
+    if (reqCode == 0 || reqCode == 1) {
+        for (const Post &p : all) {
+            if (p.userId == asker)
+                continue;
+            if (p.createTime > m_seenUpTo.value(asker)) {
+                m_seenUpTo.insert(asker, p.createTime);
+                save();
+            }
+            break;
+        }
+    }
     if (msgTime.isEmpty() || msgTime == QLatin1String("0")) {
         QVariantMap reply = withTheirs(all.mid(0, FirstPage), port);
         reply.insert(QStringLiteral("hasSendCount"), 0);
@@ -572,6 +592,16 @@ QVariantMap FriendsCircleStandin::list(const QString &asker, const QString &user
     reply.insert(QStringLiteral("reviewList"), reviews);
     reply.insert(QStringLiteral("hasSendCount"), friendsPosts);
     return reply;
+}
+
+int FriendsCircleStandin::unseenFriendPosts(const QString &userId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString seen = m_seenUpTo.value(userId);
+    int count = 0;
+    for (const Post &p : visible(userId, QString(), 1, chinaNow))
+        count += p.createTime > seen ? 1 : 0;
+    return count;
 }
 
 QVariantMap FriendsCircleStandin::moreList(const QString &asker, const QString &userId, int reqCode,

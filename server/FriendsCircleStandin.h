@@ -109,6 +109,10 @@ public:
                                                const QString &said)>;
     void setCommentListener(CommentListener listener) { m_commentListener = std::move(listener); }
 
+    // The posts of `userId`'s friends that came after the newest one its feed ("findMyFriendsCircleList"
+    // with reqCode 0 or 1) has handed it: what the home poll's "dyCount" tells of. Kept with the feed.
+    int unseenFriendPosts(const QString &userId, const QDateTime &chinaNow);
+
     // Every post of an author, newest first (seeded on first use).
     QList<Post> postsOf(const QString &author, const QDateTime &chinaNow);
     // A text comment of `from` under `author`'s newest published post, made at `when` but not
@@ -147,6 +151,7 @@ private:
     QList<Post> m_posts;
     QList<Like> m_likes;
     QList<Comment> m_comments;
+    QHash<QString, QString> m_seenUpTo; // user -> the newest friend's post its feed handed it
     int m_nextOwn = 1;
     qint64 m_nextId = 1;
 };

@@ -4,6 +4,7 @@
 #include "ChatStandin.h"
 #include "CommunityStore.h"
 #include "FriendIndexRoutes.h"
+#include "FriendsCircleStandin.h"
 #include "HomeRoutes.h"
 #include "MessageCentreStandin.h"
 #include "StandinPictures.h"
@@ -38,7 +39,8 @@ QString pollUserIdOf(const AccountStore &accounts, const QString &phone)
 namespace home_poll {
 
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats,
-                     const CommunityStore *community, const QString &squareAtTime, MessageCentreStandin *notices)
+                     const CommunityStore *community, const QString &squareAtTime, MessageCentreStandin *notices,
+                     FriendsCircleStandin *circle)
 {
     PollCounts c{};
     if (userId == pollUserIdOf(accounts, AccountStore::DemoAccount)) {
@@ -58,6 +60,8 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
     }
     if (notices)
         c.msg = notices->countAfterCursor(userId);
+    if (circle && userId != SocialStore::Secretary)
+        c.dy = circle->unseenFriendPosts(userId, ChinaTime::now());
     // The requests that wait for the user's answer.
     c.addFriend = accounts.social().pendingRequestCount(userId);
     return {{QStringLiteral("dyCount"), c.dy},
@@ -93,7 +97,7 @@ QVariantList friendListOf(const AccountStore &accounts, const QString &userId, q
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                            std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats,
                            std::shared_ptr<const CommunityStore> community,
-                           std::shared_ptr<MessageCentreStandin> notices)
+                           std::shared_ptr<MessageCentreStandin> notices, std::shared_ptr<FriendsCircleStandin> circle)
 {
     auto cards = std::make_shared<HomeCards>(std::move(market));
     const auto refused = [] {
@@ -104,7 +108,7 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         if (user.isEmpty())
             return refused();
         QVariantMap reply = home_poll::countsOf(*accounts, user, chats.get(), community.get(),
-                                                request.field(QStringLiteral("squareAtTime")), notices.get());
+                                                request.field(QStringLiteral("squareAtTime")), notices.get(), circle.get());
         const QString msgTime = request.field(QStringLiteral("msgTime"));
         bool isNew = false;
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(request.port);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -14,9 +19,11 @@ class SimulatedMarket;
 class StandinServer;
 class StockForumStandin;
 
-// The live market commentary of the stand-in: newspaper "206" holds kArticleCount articles written
-// from the simulated market (the time, the index levels, the day's movers), the same for the same
-// seed and day, newest first, none of them later than the market clock's present:
+// The live market commentary of the stand-in: newspaper "206" holds the articles written from the
+// simulated market through the trading day (the time, the index levels, the day's movers), newest
+// first, none of them later than the market clock's present. An article is written once, when the
+// clock first passes its time, and then reads the same at every read (kept in the data folder when a
+// file is named, so also after a restart):
 //   "component/newsPaperOpp" "getArticleListByPaperId" ("paperId", "page"): "pList", kPageSize a
 //        page (later pages empty); another newspaper has no articles; a page that is no number is
 //        refused;
@@ -28,15 +35,20 @@ class StockForumStandin;
 //        userLevel); other params go to the stock forum's readers when one is installed.
 class IndexCommentaryStandin {
 public:
-    static constexpr int kArticleCount = 47;
+    // A trading day's articles: one before the open (09:15, as the call auction opens), then one
+    // every five minutes while the market trades, 09:30 to 11:30 and 13:00 to 15:00.
+    static const QList<QTime> &articleTimes();
+    static constexpr int kArticleCount = 51;
     static constexpr int kPageSize = 20;
     static inline const QString PaperId = QStringLiteral("206");
 
-    IndexCommentaryStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts);
+    // `filePath`: where the written articles are kept (none: in memory only).
+    IndexCommentaryStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                           const QString &filePath = QString());
 
     // The articles written by the market clock's present, newest first (each as the list sends it,
-    // with "articleContent" added): one every five minutes from 09:15 of a weekday, and before that
-    // (or on a weekend) the whole of the last weekday's.
+    // with "articleContent" added): those of a trading day whose times the clock has passed, and
+    // before the first (or on a day without trading) the whole of the last trading day's.
     QList<QVariantMap> articles() const;
     struct Written {
         QDate day;
@@ -52,11 +64,18 @@ public:
     static qint64 articleIdOfParams(const QString &params);
 
 private:
+    // Writes the article `index` (of articleTimes()) of `day` from the market as it is now.
+    QVariantMap write(const QDate &day, int index) const;
+
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
+    KeptJson m_kept;
+    mutable QMutex m_mutex;
+    mutable QHash<qint64, QVariantMap> m_written; // article id -> the article as written
 };
 
 std::shared_ptr<IndexCommentaryStandin> installIndexCommentary(StandinServer &server,
                                                                std::shared_ptr<SimulatedMarket> market,
                                                                std::shared_ptr<AccountStore> accounts,
-                                                               std::shared_ptr<StockForumStandin> forum);
+                                                               std::shared_ptr<StockForumStandin> forum,
+                                                               const QString &filePath = QString());

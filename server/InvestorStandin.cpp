@@ -210,7 +210,7 @@ void InvestorStandin::seed()
             p.positions << pos;
         }
         if (id == kInvestorFirstDemoUser && !stocks.isEmpty()) {
-            // Sold out at a profit: it stays in the list with no shares.
+            // Sold out at a profit: its trades stay in the records, the position (no shares) in no list.
             const StockListingEntry *e = stocks.at(int(standinMix(ps, 601) % quint32(stocks.size())));
             const auto q = m_market->quote(e->fdm);
             if (!taken.contains(e->fdm) && q) {
@@ -220,13 +220,15 @@ void InvestorStandin::seed()
                 pos.stockName = e->jc;
                 pos.nprice = cents(reference * 0.9);
                 pos.bprice = cents(1000 * pos.nprice);
-                pos.sprice = cents(1000 * reference * 0.97);
+                // What the sale brought is what its record says: 1000 shares at the price in cents.
+                const double sellPrice = cents(reference * 0.97);
+                pos.sprice = cents(1000 * sellPrice);
                 pos.createTime = tradeTimeText(weekdaysBefore(today, 60), 3600);
                 pos.orderId = qint64(idNumber(id)) * 100 + 50;
                 p.cash += pos.sprice - pos.bprice;
                 p.positions << pos;
                 p.orders << seededOrder(pos.orderId, pos, true, pos.nprice, 1000, pos.createTime, true);
-                p.orders << seededOrder(pos.orderId + 1, pos, false, cents(reference * 0.97), 1000,
+                p.orders << seededOrder(pos.orderId + 1, pos, false, sellPrice, 1000,
                                         tradeTimeText(weekdaysBefore(today, 20), 4200), true);
             }
             // A buy order waits, priced below the day's limit: its money is frozen.
@@ -352,6 +354,9 @@ QVariantList InvestorStandin::stockObjects(const Player &p) const
 {
     QVariantList list;
     for (const Position &pos : p.positions) {
+        // A position sold out is no holding: it leaves the list and the account's pie.
+        if (pos.stockNum + pos.freezeNum <= 0)
+            continue;
         const auto q = m_market->quote(pos.fullcode);
         list << QVariantMap{{QStringLiteral("fullcode"), pos.fullcode},
                             {QStringLiteral("accountId"), p.accountId},

@@ -364,15 +364,17 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     const std::optional<StandinAccount> demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
     if (!demo || demo->userId != userId)
         return;
-    const auto at = [](qint64 minutesAgo) { return SocialStore::chinaTime(minutesAgo * 60); };
-    const auto notice = [&](const QString &type, int level, int tpType, qint64 minutesAgo, const QString &from,
+    // The seeds' times go by the market's clock (the system's without a market).
+    const QDateTime seededAt = m_market ? ChinaTime::toChina(m_market->chinaNow()) : ChinaTime::now();
+    const auto at = [seededAt](qint64 minutesAgo) { return ChinaTime::toText(seededAt.addSecs(-minutesAgo * 60)); };
+    const auto notice = [&](const QString &type, int level, int tpType, const QString &when, const QString &from,
                             const QString &title, const QString &content, const QString &params, const QString &view) {
         Notice n;
         n.userId = userId;
         n.msgType = type;
         n.msgLevel = level;
         n.tpType = tpType;
-        n.msgTime = at(minutesAgo);
+        n.msgTime = when;
         n.fromUid = from;
         n.title = title;
         n.content = content;
@@ -387,9 +389,10 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
         QString name;
         double rate = 0;
         double last = 0;
+        QDate day; // the session whose move `rate` is (invalid without a market)
     };
     const auto talked = [this](const QString &fullcode, const QString &fallbackName, double rate, double last) {
-        Talked t{fullcode, fallbackName, rate, last};
+        Talked t{fullcode, fallbackName, rate, last, QDate()};
         if (!m_market)
             return t;
         if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(fullcode)) {
@@ -398,6 +401,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
             if (q->previousClose > 0) {
                 t.rate = q->rate();
                 t.last = q->last;
+                t.day = q->date;
             }
         }
         return t;
@@ -413,34 +417,75 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
         : std::optional<Talked>(talked(demo->watchList.first(), QString(), 0, 0));
     const QString system = QStringLiteral("0");
     const QString secretary = m_accounts->account(SocialStore::Secretary) ? SocialStore::Secretary : system;
+    // A notice that tells a day's move is stamped within that day's trading, never before the open:
+    // `minutesAgo` before now while the session it speaks of is today's (not before the open), else
+    // at that session's close (plus `minutesAgo` minutes' worth of seconds, to keep their order).
+    const auto moveStamp = [&](const Talked &t, qint64 minutesAgo) {
+        if (!t.day.isValid())
+            return at(minutesAgo);
+        const QDateTime opened = ChinaTime::at(t.day, QTime(9, 30));
+        const QDateTime closed = ChinaTime::at(t.day, QTime(15, 0));
+        QDateTime stamp = seededAt.addSecs(-minutesAgo * 60);
+        if (seededAt >= closed || t.day != seededAt.date())
+            stamp = closed.addSecs(600 - minutesAgo);
+        if (stamp < opened)
+            stamp = std::min(opened, seededAt);
+        return ChinaTime::toText(std::min(stamp, seededAt));
+    };
 
-    notice(QStringLiteral("ms"), 1, 0, 60 * 30, secretary, QStringLiteral("欢迎来到消息中心"),
+    notice(QStringLiteral("ms"), 1, 0, at(60 * 30), secretary, QStringLiteral("欢迎来到消息中心"),
            QStringLiteral("你好[微笑]！这里会收到好友请求、自选股提醒和游戏通知。<br/>试试点一点 $%1(%2)$ ，"
                           "或者看看“新手指南”：https://www.example.com/guide").arg(name, code),
            QString(), QString());
-    notice(QStringLiteral("fr"), 2, 1, 60 * 26, QStringLiteral("10004"), QStringLiteral("好友请求已通过"),
-           QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(QStringLiteral("10004"))),
-           compactJson({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
+    // A request of the account that a friend accepted, as the social store has it (both rows
+    // answered), dated when it was accepted.
+    for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {
+        int theirs = -1;
+        for (const SocialStore::Record &o : m_accounts->social().recordsOf(r.other))
+            if (o.other == userId)
+                theirs = o.status;
+        if (r.status != 3 || r.other != friend_index::AcceptedRequestFriend || theirs != 3
+            || !m_accounts->social().areFriends(userId, r.other) || m_accounts->signsIn(r.other))
+            continue;
+        Notice n;
+        n.userId = userId;
+        n.msgType = QStringLiteral("fr");
+        n.msgLevel = 2;
+        n.tpType = 1;
+        n.msgTime = r.updateTime;
+        n.fromUid = r.other;
+        n.title = QStringLiteral("好友请求已通过");
+        n.content = QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(r.other));
+        n.params = compactJson({{QStringLiteral("userId"), r.other}});
+        add(n);
+    }
     seedGameNotices(userId);
     // Someone the account may know: the one of the stand-in's own people whose request waits for
     // it (asking him back still leaves his request to answer), never an account someone signs in
     // as, whom the seed would introduce to it without either having asked.
     const QString suggested = friend_index::WaitingRequester;
     const bool suggestable = m_accounts->account(suggested) && !m_accounts->signsIn(suggested);
-    notice(QStringLiteral("ff"), 1, 4, 60 * 5, suggestable ? suggested : system, QStringLiteral("你可能认识的人"),
-           QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(suggestable ? nameOf(suggested) : QStringLiteral("新朋友")),
-           suggestable ? suggested : QString(), QString());
-    notice(QStringLiteral("lt"), 1, 0, 60 * 4, system, QStringLiteral("新玩法上线"),
+    // Suggested for the friends they have in common, as the social store has them: without one,
+    // no suggestion.
+    qsizetype common = 0;
+    if (suggestable)
+        for (const QString &f : m_accounts->social().friendsOf(suggested))
+            common += f != SocialStore::Secretary && m_accounts->social().areFriends(userId, f) ? 1 : 0;
+    if (common > 0)
+        notice(QStringLiteral("ff"), 1, 4, at(60 * 5), suggested, QStringLiteral("你可能认识的人"),
+               QStringLiteral("%1 和你有 %2 位共同好友，加为好友一起交流吧").arg(nameOf(suggested)).arg(common), suggested,
+               QString());
+    notice(QStringLiteral("lt"), 1, 0, at(60 * 4), system, QStringLiteral("新玩法上线"),
            QStringLiteral("全新的“猜大盘”游戏上线啦，每天收盘前猜涨跌，赢取积分"),
            compactJson({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));
-    notice(QStringLiteral("ms"), 1, 3, 60 * 3, QStringLiteral("10003"), QStringLiteral("好友动态"),
+    notice(QStringLiteral("ms"), 1, 3, moveStamp(famous, 60 * 3), QStringLiteral("10003"), QStringLiteral("好友动态"),
            QStringLiteral("江南价投 把 $%1(%2)$ 加入了自选，现价 %3，今日 %4%5%").arg(name, code)
                .arg(last, 0, 'f', 2).arg(rate >= 0 ? QStringLiteral("+") : QString()).arg(rate, 0, 'f', 2),
            compactJson({{QStringLiteral("fullcode"), code}, {QStringLiteral("stockName"), name}, {QStringLiteral("stockname"), name},
                      {QStringLiteral("f10TypeNumber"), 0}, {QStringLiteral("taUserId"), QStringLiteral("10003")}}),
            QStringLiteral("StockViewController"));
     if (watched && !watched->name.isEmpty() && watched->last > 0) {
-        notice(QStringLiteral("ms"), 1, 0, 60 * 2, system, QStringLiteral("自选股提醒"),
+        notice(QStringLiteral("ms"), 1, 0, moveStamp(*watched, 60 * 2), system, QStringLiteral("自选股提醒"),
                QStringLiteral("你的自选股 %1 今日%2 %3%，现价 %4 元")
                    .arg(watched->name, watched->rate >= 0 ? QStringLiteral("上涨") : QStringLiteral("下跌"))
                    .arg(std::abs(watched->rate), 0, 'f', 2).arg(watched->last, 0, 'f', 2),

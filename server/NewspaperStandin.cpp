@@ -1684,9 +1684,10 @@ QByteArray NewspaperStandin::avatarPng(const QString &userId)
 std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                           std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<StockForumStandin> forum,
-                                                          const QString &statePath, std::shared_ptr<VoiceFileStore> files)
+                                                          const QString &statePath, std::shared_ptr<VoiceFileStore> files,
+                                                          std::shared_ptr<IndexCommentaryStandin> given)
 {
-    const auto commentary = std::make_shared<IndexCommentaryStandin>(market, accounts);
+    const auto commentary = given ? given : std::make_shared<IndexCommentaryStandin>(market, accounts);
     auto papers = std::make_shared<NewspaperStandin>(market, accounts, statePath);
     const auto route = [&server, papers](const QString &servlet, const QString &operation) {
         server.addRoute(kNewspaperBase, servlet, operation, [papers, operation](const StandinRequest &r) {

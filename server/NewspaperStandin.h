@@ -215,10 +215,12 @@ private:
 
 // Serves the newspapers on `server`, taking over the commentary's article routes
 // ("getArticleListByPaperId", "getContent", "getDoFriend"): paper "206" and the commentary's ids
-// go to a commentary on the same market and accounts (it keeps no state of its own), other
-// readers' params to the stock forum when there is one. Install it after the commentary.
+// go to `commentary` (the one installed before, whose written articles they show), or to one of
+// their own on the same market and accounts when none is given; other readers' params to the stock
+// forum when there is one. Install it after the commentary.
 std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                           std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<StockForumStandin> forum,
                                                           const QString &statePath = QString(),
-                                                          std::shared_ptr<VoiceFileStore> files = nullptr);
+                                                          std::shared_ptr<VoiceFileStore> files = nullptr,
+                                                          std::shared_ptr<IndexCommentaryStandin> commentary = nullptr);

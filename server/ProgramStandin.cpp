@@ -130,8 +130,6 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // kept beside the accounts' file.
     const auto notices = installMessageCentreStandin(server, accounts, market, options.push, keptAt("notices.json"));
     const std::weak_ptr<MessageCentreStandin> noticeDesk = notices;
-    // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, market, chats, community, notices);
     // The friend-list changes and the friend requests, kept beside the accounts' file.
     installSocialRoutes(server, accounts);
     // The friends' feed, its posts, likes and comments kept beside the accounts; where asked for, a
@@ -139,6 +137,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // something new.
     const auto circle = installFriendsCircleStandin(server, accounts, files, keptAt("friendscircle.json"));
     notices->setFriendsCircle(circle);
+    // The new-count poll and the friend list it refreshes, per account.
+    installHomePollRoutes(server, accounts, market, chats, community, notices, circle);
     circle->setCommentListener([noticeDesk](const QString &commenter, const QString &author, const QString &msgId,
                                             const QString &said) {
         if (const auto desk = noticeDesk.lock())
@@ -161,11 +161,11 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     const auto forum = installStockForumStandin(server, market->listing(), accounts, keptAt("stockforum.json"));
     out.stockForum = forum;
     // The live market commentary and who of the user's friends read it.
-    installIndexCommentary(server, market, accounts, forum);
+    const auto commentary = installIndexCommentary(server, market, accounts, forum, keptAt("commentary.json"));
     // The newspapers (after the commentary, whose paper and readers it passes on); what the
     // accounts change is kept beside their file.
     const auto newspapers = installNewspaperStandin(server, market, accounts, forum,
-                                                    keptAt("newspapers.json"), files);
+                                                    keptAt("newspapers.json"), files, commentary);
     favorites->setNewspapers(newspapers);
     newspapers->setCommentListener([noticeDesk](const QString &commenter, const QString &owner, qint64 placementId,
                                                 int paperId, qint64 articleId, const QString &title,

@@ -343,8 +343,10 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
         return x;
     };
     m.messages[DemoUser] = {
-        msg(0, QStringLiteral("嘉宾邀请"), QStringLiteral("价值猎手邀请您做客“稳中求胜”"),
-            QStringLiteral("STInviteGuestViewController"), QStringLiteral("2"), QStringLiteral("30005"),
+        // The invitation comes from the host of the column the issue belongs to.
+        msg(0, QStringLiteral("嘉宾邀请"),
+            QStringLiteral("%1邀请您做客“%2”").arg(m.users.value(m.columns[4].hostId).name, m.columns[4].name),
+            QStringLiteral("STInviteGuestViewController"), QStringLiteral("2"), m.columns[4].hostId,
             {{"issueId", invited}, {"title", m.issues[invited].title}, {"content", QStringLiteral("一起聊聊近期行情")},
              {"headurl", QString()}, {"isVip", 1}}),
         msg(1, QStringLiteral("回复"), QStringLiteral("短线阿杰回复了您的评论"), QStringLiteral("StockTalkPlayVC"),

@@ -6,6 +6,7 @@
 #include "platform/Animation.h"
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -22,7 +23,19 @@ constexpr int kFormCodeButtonWidth = 104;
 
 } // namespace
 
-AccountFormScreen::AccountFormScreen(QWidget *parent) : QMXBaseViewController(parent) {}
+AccountFormScreen::AccountFormScreen(QWidget *parent) : QMXBaseViewController(parent)
+{
+    // The keyboard going away from the form, however it goes (its own key, Esc, a sheet over the
+    // screen), brings the form back to rest; moving on to another of its fields keeps it.
+    connect(&ui::SoftKeyboard::shared(), &ui::SoftKeyboard::editingEnded, this, [this](QWidget *field) {
+        auto *line = qobject_cast<QLineEdit *>(field);
+        if (!line || !m_fields.contains(line))
+            return;
+        auto *next = qobject_cast<QLineEdit *>(ui::SoftKeyboard::shared().firstResponder());
+        if (!next || !m_fields.contains(next))
+            TFDonePressed();
+    });
+}
 
 AccountFormScreen::~AccountFormScreen()
 {
@@ -69,6 +82,8 @@ QLineEdit *AccountFormScreen::addField(const QString &placeholder, int row, int 
         field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
     field->installEventFilter(this);
+    if (m_toolBar)
+        ui::SoftKeyboard::shared().setInputAccessoryView(field, m_toolBar);
     connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
     m_fields.append(field);
     return field;
@@ -83,6 +98,9 @@ void AccountFormScreen::makeToolBar()
     barPalette.setColor(QPalette::Window, ui::colors::tabBarBackground);
     m_toolBar->setPalette(barPalette);
     m_toolBar->hide();
+    // The bar stands on top of the keyboard while any of the fields has it.
+    for (QLineEdit *field : std::as_const(m_fields))
+        ui::SoftKeyboard::shared().setInputAccessoryView(field, m_toolBar);
 }
 
 QPushButton *AccountFormScreen::addCodeButton(int row)
@@ -135,20 +153,8 @@ bool AccountFormScreen::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (field && m_fields.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            showBar(true);
+        if (event->type() == QEvent::FocusIn)
             textFieldDidBeginEditing(field);
-        } else if (event->type() == QEvent::FocusOut) {
-            // The bar stays while the focus only moves to another field of the form.
-            QPointer<AccountFormScreen> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (!self)
-                    return;
-                auto *focus = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                if (!focus || !self->m_fields.contains(focus))
-                    self->showBar(false);
-            });
-        }
     }
     return QMXBaseViewController::eventFilter(watched, event);
 }
@@ -157,19 +163,6 @@ void AccountFormScreen::mousePressEvent(QMouseEvent *event)
 {
     backgroundTouch();
     QMXBaseViewController::mousePressEvent(event);
-}
-
-void AccountFormScreen::showBar(bool show)
-{
-    if (!m_toolBar)
-        return;
-    if (show) {
-        m_toolBar->setGeometry(0, height() - TextFieldToolBar::BarHeight, width(), TextFieldToolBar::BarHeight);
-        m_toolBar->show();
-        m_toolBar->raise();
-    } else {
-        m_toolBar->hide();
-    }
 }
 
 void AccountFormScreen::textFieldDidBeginEditing(QLineEdit *field)
@@ -201,7 +194,8 @@ void AccountFormScreen::TFDonePressed()
     for (QLineEdit *field : std::as_const(m_fields))
         if (field->hasFocus())
             field->clearFocus();
-    showBar(false);
+    if (m_toolBar)
+        m_toolBar->hide();
     if (m_panel)
         movePanelTo(QRect(0, PanelBase, ui::frame(m_panel).width(), screenHeight() - 64), LowerSeconds);
 }

@@ -84,7 +84,6 @@ protected:
 
 private:
     void movePanelTo(const QRect &target, double seconds);
-    void showBar(bool show);
 
     QWidget *m_panel = nullptr;
     QWidget *m_titleBar = nullptr;

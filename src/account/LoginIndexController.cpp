@@ -198,7 +198,13 @@ QRect LoginIndexLayerView::pictureFrame() const
     const int pictureHeight = width() * standard.height() / standard.width();
     if (pictureHeight <= height())
         return rect();
-    return QRect(0, height() - pictureHeight, width(), pictureHeight);
+    // A shorter screen shows the whole picture, its proportions kept, in the middle across. Its
+    // drawing lies in its upper half; the lower half is the dark ground of the page's texts, which
+    // keep their distance from the bottom and so move up by what the screen lacks: the picture is
+    // scaled down until its upper half ends where the texts' ground begins.
+    const int scaledHeight = std::max(1, 2 * height() - standard.height());
+    const int scaledWidth = scaledHeight * standard.width() / standard.height();
+    return QRect((width() - scaledWidth) / 2, 0, scaledWidth, scaledHeight);
 }
 
 // ---- the screen ----

@@ -85,8 +85,9 @@ public:
     qreal alpha() const { return m_alpha; }
     void setAlpha(qreal alpha);
     // Where the picture lies in the layer. The pictures are drawn for the standard phone: on a
-    // shorter screen a picture keeps its proportions and, as the page's texts, its distance from
-    // the bottom, its top going under the screen's top edge; on a taller one it fills the layer.
+    // shorter screen a picture is scaled down, whole and in its proportions, in the middle across,
+    // until its upper half (its drawing) ends where the texts' dark ground begins, which moves up
+    // by what the screen lacks; on a taller one it fills the layer.
     QRect pictureFrame() const;
 
 protected:

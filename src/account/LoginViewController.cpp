@@ -15,6 +15,7 @@
 #include "platform/Palette.h"
 #include "platform/Services.h"
 #include "platform/SocialApps.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
@@ -222,6 +223,15 @@ void LoginViewController::viewDidLoad()
     m_toolBar->setGeometry(0, height() > 0 ? height() - TextFieldToolBar::BarHeight : screenHeight() - 44,
                            TextFieldToolBar::BarWidth, TextFieldToolBar::BarHeight);
     m_toolBar->hide();
+    // The bar stands on top of the keyboard while either field has it; the keyboard going away
+    // from both, however it goes, brings the screen back to rest.
+    for (QLineEdit *field : {m_accountTextField, m_passwordTextField})
+        ui::SoftKeyboard::shared().setInputAccessoryView(field, m_toolBar);
+    connect(&ui::SoftKeyboard::shared(), &ui::SoftKeyboard::editingEnded, this, [this](QWidget *field) {
+        const auto isForm = [this](const QWidget *w) { return w && (w == m_accountTextField || w == m_passwordTextField); };
+        if (isForm(field) && !isForm(ui::SoftKeyboard::shared().firstResponder()))
+            dismissKeyboard();
+    });
 
     if (!WeiXinLogin::checkWXAppInstalled()) {
         m_weixinView->hide();
@@ -517,11 +527,6 @@ void LoginViewController::keyboardWillShow()
 {
     m_keyboardShown = true;
     setOtherWaysTouchable(false);
-    if (m_toolBar) {
-        m_toolBar->setGeometry(0, height() - TextFieldToolBar::BarHeight, width(), TextFieldToolBar::BarHeight);
-        m_toolBar->show();
-        m_toolBar->raise();
-    }
 }
 
 void LoginViewController::keyboardWillHide()

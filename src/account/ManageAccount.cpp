@@ -326,9 +326,9 @@ void ManageAccount::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::
                                       ResignConfirmTitle, {}, this);
     sheet->setObjectName(QStringLiteral("resignSheet"));
     const QPointer<ManageAccount> self(this);
-    sheet->setClickedCallback([self](ui::ActionSheet &, int index) {
-        if (self)
-            self->actionSheetClickedButtonAtIndex(index);
+    sheet->setChosenCallback([self](ui::ActionSheet &, const QString &key) {
+        if (self && key == ResignConfirmTitle)
+            self->actionSheetClickedButtonAtIndex(0);
     });
     sheet->show();
 }

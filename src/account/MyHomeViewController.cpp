@@ -276,9 +276,11 @@ void MyHomeViewController::showSheet(SheetTag tag)
     sheet->setTag(tag);
     sheet->setObjectName(QStringLiteral("myHomeSheet"));
     QPointer<MyHomeViewController> self(this);
-    sheet->setClickedCallback([self, tag](ui::ActionSheet &s, int index) {
-        if (self && index != s.cancelButtonIndex())
-            self->actionSheetClicked(tag, index);
+    // The handler takes the chosen entry's place in this screen's own list of entries.
+    sheet->setChosenCallback([self, tag, buttons](ui::ActionSheet &, const QString &key) {
+        const int entry = int(buttons.indexOf(key));
+        if (self && entry >= 0)
+            self->actionSheetClicked(tag, entry);
     });
     sheet->show();
 }

@@ -275,9 +275,9 @@ void RAMyInformation::getInAlbum()
     auto *sheet = new ui::ActionSheet(SheetTitle, CancelTitle, QString(), {AlbumTitle, CameraTitle}, window());
     sheet->setObjectName(QStringLiteral("headSheet"));
     QPointer<RAMyInformation> self(this);
-    sheet->setClickedCallback([self](ui::ActionSheet &, int index) {
-        if (self)
-            self->actionSheetClicked(index);
+    sheet->setChosenCallback([self](ui::ActionSheet &, const QString &key) {
+        if (self && (key == AlbumTitle || key == CameraTitle))
+            self->actionSheetClicked(key == AlbumTitle ? 0 : 1);
     });
     sheet->show();
 }

@@ -9,6 +9,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -75,6 +76,17 @@ void RAPhoneRegister::viewDidLoad()
     barPalette.setColor(QPalette::Window, ui::colors::tabBarBackground);
     m_toolBar->setPalette(barPalette);
     m_toolBar->hide();
+    // The bar stands on top of the keyboard while any of the fields has it; the keyboard going
+    // away from the form, however it goes, brings the form back to rest.
+    for (QLineEdit *field : {m_account, m_code, m_password, m_password2})
+        ui::SoftKeyboard::shared().setInputAccessoryView(field, m_toolBar);
+    connect(&ui::SoftKeyboard::shared(), &ui::SoftKeyboard::editingEnded, this, [this](QWidget *field) {
+        const auto isForm = [this](const QWidget *w) {
+            return w && (w == m_account || w == m_code || w == m_password || w == m_password2);
+        };
+        if (isForm(field) && !isForm(ui::SoftKeyboard::shared().firstResponder()))
+            TFDonePressed();
+    });
     phoneRegTrack(QStringLiteral("MTAPhoneRegToPhonePage"), QStringLiteral("(4-3-1)进入手机注册页面"));
 }
 
@@ -216,35 +228,10 @@ bool RAPhoneRegister::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (field && ui::tag(field) >= PhoneTag && ui::tag(field) <= Password2Tag) {
-        if (event->type() == QEvent::FocusIn) {
-            showBar(true);
+        if (event->type() == QEvent::FocusIn)
             textFieldDidBeginEditing(field);
-        } else if (event->type() == QEvent::FocusOut) {
-            QPointer<RAPhoneRegister> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (!self)
-                    return;
-                QWidget *focus = QApplication::focusWidget();
-                const int tag = focus ? ui::tag(focus) : 0;
-                if (!focus || !qobject_cast<QLineEdit *>(focus) || tag < PhoneTag || tag > Password2Tag)
-                    self->showBar(false);
-            });
-        }
     }
     return QMXBaseViewController::eventFilter(watched, event);
-}
-
-void RAPhoneRegister::showBar(bool show)
-{
-    if (!m_toolBar)
-        return;
-    if (show) {
-        m_toolBar->setGeometry(0, height() - TextFieldToolBar::BarHeight, width(), TextFieldToolBar::BarHeight);
-        m_toolBar->show();
-        m_toolBar->raise();
-    } else {
-        m_toolBar->hide();
-    }
 }
 
 void RAPhoneRegister::textFieldDidBeginEditing(QLineEdit *field)
@@ -301,7 +288,8 @@ void RAPhoneRegister::TFDonePressed()
     for (QLineEdit *field : {m_account, m_code, m_password, m_password2})
         if (field && field->hasFocus())
             field->clearFocus();
-    showBar(false);
+    if (m_toolBar)
+        m_toolBar->hide();
     movePanelTo(PanelBase, LowerSeconds);
 }
 

@@ -88,7 +88,6 @@ protected:
 private:
     void buildViews();
     void movePanelTo(int top, double seconds);
-    void showBar(bool show);
 
     RAJudgement *m_judgeMent = nullptr;
     TextFieldToolBar *m_toolBar = nullptr;

@@ -409,9 +409,11 @@ void KLineSelectFriend::selectFromWeixin()
     m_btnWeixin->setEnabled(false);
     if (m_sheet)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
-    m_sheet = new ui::ActionSheet(QStringLiteral("微信邀请"), QStringLiteral("取 消"), QString(),
-                                  {QStringLiteral("邀请微信好友"), QStringLiteral("发朋友圈邀请好友")}, this);
-    m_sheet->setClickedCallback([this](ui::ActionSheet &, int index) { weixinSheetClicked(index); });
+    const QStringList keys{QStringLiteral("邀请微信好友"), QStringLiteral("发朋友圈邀请好友")};
+    m_sheet = new ui::ActionSheet(QStringLiteral("微信邀请"), QStringLiteral("取 消"), QString(), keys, this);
+    // 0 a friend, 1 the moments; cancelled (-1) gives the key back.
+    m_sheet->setChosenCallback([this, keys](ui::ActionSheet &, const QString &key) { weixinSheetClicked(int(keys.indexOf(key))); });
+    m_sheet->setCancelledCallback([this](ui::ActionSheet &) { weixinSheetClicked(-1); });
     m_sheet->show();
 }
 

@@ -17,7 +17,9 @@
 #include "platform/View.h"
 #include "arena/ArenaSound.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +29,32 @@ namespace {
 
 const QStringList CountdownPictures{QStringLiteral("kline_3"), QStringLiteral("kline_2"), QStringLiteral("kline_1"),
                                     QStringLiteral("kline_go")};
+
+// While the phrase panel is open, a clear layer under it over the whole room: a tap anywhere
+// beside the panel (the phrase key included) closes it and does nothing else.
+class QuickPanelCatcher : public QWidget {
+public:
+    QuickPanelCatcher(QWidget *room, std::function<void()> close) : QWidget(room), m_close(std::move(close))
+    {
+        setObjectName(QStringLiteral("quickCatcher"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_close)
+            m_close();
+    }
+
+private:
+    std::function<void()> m_close;
+};
+
+constexpr int QuickPhraseInset = 6; // the phrase's left padding in its row, and as much on its right
+constexpr int QuickPanelMinWidth = 150;
 
 } // namespace
 
@@ -345,15 +373,32 @@ void KLinearenaPublicGameRoomVC::hideQuickView(bool hide)
     }
     m_quickShown = !hide;
     QWidget *view = list;
-    // Beside the face button, kept on the screen.
-    const int x = std::min(m_v.btnFace->x() - 55, landscapeWidth() - 150 - 4);
+    QWidget *room = view->parentWidget();
+    auto *catcher = room->findChild<QuickPanelCatcher *>(QStringLiteral("quickCatcher"), Qt::FindDirectChildrenOnly);
+    if (!catcher)
+        catcher = new QuickPanelCatcher(room, [this] {
+            if (m_quickShown)
+                hideQuickView(true);
+        });
+    // As wide as the longest phrase with its padding on both sides, beside the face button, kept
+    // on the screen.
+    int widest = 0;
+    const QFontMetrics metrics(ui::systemFont(12));
+    for (int row = 0; row < 6; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(quickStatements().at(row)));
+    const int w = std::max(QuickPanelMinWidth, widest + 2 * QuickPhraseInset + 2);
+    const int x = std::max(4, std::min(m_v.btnFace->x() - 55, landscapeWidth() - w - 4));
     if (!hide) {
-        ui::setFrame(view, QRect(x, 270, 150, 180));
+        catcher->setGeometry(room->rect());
+        catcher->show();
+        catcher->raise();
+        ui::setFrame(view, QRect(x, 270, w, 180));
         view->show();
         view->raise();
-        ui::animate(0.3, [view, x] { ui::setFrame(view, QRect(x, 80, 150, 180)); });
+        ui::animate(0.3, [view, x, w] { ui::setFrame(view, QRect(x, 80, w, 180)); });
     } else {
-        ui::animate(0.3, [view, x] { ui::setFrame(view, QRect(x, 270, 150, 180)); },
+        catcher->hide();
+        ui::animate(0.3, [view, x, w] { ui::setFrame(view, QRect(x, 270, w, 180)); },
                     [view = QPointer<QWidget>(view), this](bool) {
                         if (view && !m_quickShown)
                             view->hide();

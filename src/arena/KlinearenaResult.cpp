@@ -25,10 +25,12 @@
 #include "toolkit/QMXHeadView.h"
 #include "platform/Window.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,11 +92,14 @@ public:
         avatar = new QMXHeadView(QRect(12, 8, 44, 44), content);
         ui::setTag(avatar, 1);
         const int yieldX = KlinearenaResult::partWidth() - 88;
-        name = arenaviews::label(content, QRect(66, 10, std::min(100, yieldX + 6 - 66), 40), 15, arena::colors::name);
+        name = arenaviews::label(content, QRect(kNameX, 10, std::min(kNameWidth, yieldX - kNameGap - kNameX), 40), 15,
+                                 arena::colors::name);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, 2);
-        yield = arenaviews::label(content, QRect(yieldX, 10, 78, 40), 16, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+        yield = arenaviews::label(content, QRect(yieldX, 10, kYieldWidth, 40), 16, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
         ui::setTag(yield, 3);
+        // A column of ground at its right end: the number's last glyph is never clipped by the label.
+        yield->setContentsMargins(0, 0, kYieldSlack, 0);
         auto *line = new QWidget(content);
         line->setGeometry(12, 59, KlinearenaResult::partWidth() - 12, 1);
         line->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(slot)));
@@ -102,12 +107,26 @@ public:
     void fill(const KlineArenaResultPart &part)
     {
         avatar->showImageViewWithUserInfo(&part, 0);
-        name->setText(part.name);
-        ui::fitTextToWidth(name, 15, 10);
         yield->setText(KlinearenaResult::yieldText(part));
         const bool played = yield->text() != QStringLiteral("--.--%");
         ui::setTextColor(yield, played ? CommonUtil::getDataColor(part.score) : arena::colors::flatGround);
+        // The yield shows whole, right-aligned at the row's end, its label widened for a long one;
+        // the name takes what is left before it and ends in "…" when it needs more.
+        const int right = KlinearenaResult::partWidth() - 10;
+        const int number = QFontMetrics(yield->font()).horizontalAdvance(yield->text()) + kYieldSlack;
+        const int yieldLeft = right - std::max(kYieldWidth, number);
+        yield->setGeometry(yieldLeft, 10, right - yieldLeft, 40);
+        const int nameWidth = std::clamp(right - number - kNameGap - kNameX, 0, kNameWidth);
+        name->setGeometry(kNameX, 10, nameWidth, 40);
+        name->setText(part.name);
+        ui::fitTextToWidth(name, 15, 10);
+        name->setText(QFontMetrics(name->font()).elidedText(part.name, Qt::ElideRight, nameWidth));
     }
+    static constexpr int kNameX = 66;
+    static constexpr int kNameWidth = 100;
+    static constexpr int kNameGap = 6;
+    static constexpr int kYieldWidth = 78;
+    static constexpr int kYieldSlack = 2;
     QMXHeadView *avatar;
     QLabel *name;
     QLabel *yield;
@@ -515,7 +534,13 @@ void KlinearenaResult::showCommentSheet(int row)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
     m_sheet = new ui::ActionSheet(QStringLiteral("提  示"), QStringLiteral("取 消"), QString(), buttons, this);
     m_sheet->setTag(own ? TagSheetOwn : TagSheetOther);
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) { actionSheetCode(index + 10 * sheet.tag()); });
+    // The action codes of actionSheetCode, from what the key says: tens for whose comment it is.
+    m_sheet->setChosenCallback([this, own](ui::ActionSheet &sheet, const QString &key) {
+        if (key == QStringLiteral("回 复"))
+            actionSheetCode(10 * sheet.tag());
+        else if (key == QStringLiteral("删 除") && own)
+            actionSheetCode(11);
+    });
     m_sheet->show();
 }
 
@@ -670,6 +695,12 @@ void KlinearenaResult::sendMsgAndFaceViewFrameChange(const QRect &frame)
 
 void KlinearenaResult::WBShareBtnMenuOnClick(int row)
 {
+    // The share is a picture of the game's replay: without a game there is nothing to replay, and
+    // an empty room would neither share nor say why.
+    if (!m_klineArena) {
+        showToastCenter(NoGameToShareText);
+        return;
+    }
     putValueToParamDictionary(arenakeys::Model, row, arenakeys::ShareType);
     putValueToParamDictionary(arenakeys::Model, true, arenakeys::History);
     putValueToParamDictionary(arenakeys::Model, true, arenakeys::DirectShare);

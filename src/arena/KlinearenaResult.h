@@ -85,6 +85,8 @@ public:
     static QString headerText(const KlineArena &game);
     // The header's text before a game with full dates is shown.
     static inline const QString DefaultHeaderText = QStringLiteral("本场比赛的K线图");
+    // Said by a share row while the screen shows no game.
+    static inline const QString NoGameToShareText = QStringLiteral("没有可分享的比赛");
     // The height of a comment row: the content's optimum height at 231 points + 48.
     static float measureRowHeight(const QString &faceString);
 

@@ -570,8 +570,8 @@ void ChatViewController::CTCellButtonErrorClicked(QPushButton *button)
     auto *sheet = new ui::ActionSheet(ResendSheetTitle, ResendCancelTitle, QString(), {ResendTitle}, window());
     sheet->setObjectName(QStringLiteral("resendSheet"));
     const QPointer<ChatViewController> self(this);
-    sheet->setClickedCallback([self, localId](ui::ActionSheet &s, int index) {
-        if (self && s.buttonTitleAtIndex(index) == ResendTitle)
+    sheet->setChosenCallback([self, localId](ui::ActionSheet &, const QString &key) {
+        if (self && key == ResendTitle)
             self->resendRowWithLocalId(localId);
     });
     sheet->show();

@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/UserDefaults.h"
 
 #include <QFrame>
@@ -354,6 +355,9 @@ void ZizidoZiduraComposerBase::dismissKeyboard()
     m_btnFace->setChecked(false);
     m_faceView->hide();
     layoutInputArea();
+    // The keyboard goes down with the text's editing, whether or not the text still held the
+    // window's focus.
+    ui::SoftKeyboard::shared().resignFirstResponder(m_textView);
     m_textView->clearFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 
@@ -78,6 +79,8 @@ void ZizidoZiduraInsertTopicVC::viewDidLoad()
     m_searchBar->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid rgb(191,191,191);"
                                               "border-radius:4px;padding:0 6px;}"));
     connect(m_searchBar, &QLineEdit::textChanged, this, &ZizidoZiduraInsertTopicVC::searchTextChanged);
+    // The keyboard's own key reads 搜索 and searches.
+    ui::SoftKeyboard::setReturnKey(m_searchBar, ui::SoftKeyboard::ReturnKey::Search);
     connect(m_searchBar, &QLineEdit::returnPressed, this, &ZizidoZiduraInsertTopicVC::searchButtonClicked);
     const int top = ui::metrics::titleBarHeight + kSearchBarHeight;
     m_tvResult = new ui::TableView(ui::TableView::Style::Plain, this);

@@ -1,10 +1,12 @@
 #include "core/QMXRootNavigationController.h"
 
 #include "core/QMXBaseViewController.h"
+#include "core/SidewaysScroller.h"
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
+#include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -43,6 +45,34 @@ QString viewClassName(const QObject *object)
 }
 
 void post(const QString &name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+// Whether a scroll view would move its content for a finger moving `dx` points sideways: it
+// scrolls, and there is content on that side (a finger moving right shows what lies left).
+bool scrollViewMovesSideways(const ui::ScrollView *view, int dx)
+{
+    if (!view->isScrollEnabled() || !view->isVisible())
+        return false;
+    const double x = view->contentOffset().x();
+    return dx > 0 ? x > view->minimumContentOffset().x() + 0.5 : x < view->maximumContentOffset().x() - 0.5;
+}
+
+// Whether the view a drag began on, or one around it below `top`, takes a sideways drag of `dx`
+// itself: a pager not on its first page, a carousel, a face panel.
+bool scrollsSidewaysUnder(QWidget *hit, const QWidget *top, int dx)
+{
+    for (QWidget *w = hit; w && w != top; w = w->parentWidget()) {
+        if (const auto *scroller = dynamic_cast<const SidewaysScroller *>(w)) {
+            if (scroller->scrollsSideways(dx))
+                return true;
+        } else if (const auto *scrollView = qobject_cast<const ui::ScrollView *>(w)) {
+            if (scrollViewMovesSideways(scrollView, dx))
+                return true;
+        }
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -174,8 +204,9 @@ bool QMXRootNavigationController::isCanDragBack() const
     return top && top->canDragBack();
 }
 
-bool QMXRootNavigationController::shouldReceiveTouch(QWidget *hitView) const
+bool QMXRootNavigationController::shouldReceiveTouch(QWidget *hitView)
 {
+    m_pressedView = hitView;
     if (!isCanDragBack())
         return false;
     // Only the view that was hit counts, not the views around it.
@@ -187,7 +218,11 @@ bool QMXRootNavigationController::shouldBegin(ui::GestureRecognizer &recognizer)
     // Only a drag to the right goes back: one to the left belongs to the screen (a row swiped to
     // show its delete key), and the pan that began would take the rest of that drag away from it.
     const QPoint t = static_cast<ui::PanGestureRecognizer &>(recognizer).translationInView();
-    return t.x() > 0 && std::abs(t.x()) > std::abs(t.y());
+    if (t.x() <= 0 || std::abs(t.x()) <= std::abs(t.y()))
+        return false;
+    // A drag on something that turns its pages the same way (a banner, a face panel, pictures)
+    // turns them; the screen stays.
+    return !scrollsSidewaysUnder(m_pressedView, this, t.x());
 }
 
 void QMXRootNavigationController::panRecognizerCanEnabled(bool enabled)

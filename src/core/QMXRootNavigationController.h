@@ -26,7 +26,9 @@ inline const QString DragBackEnd = QStringLiteral("dragBackEnd");
 //
 // A drag starts only on a base screen that allows it (canDragBack), not on the views that handle
 // horizontal drags themselves (noGestureArray), not within 0.25 s after a push or pop, and only
-// when it is more horizontal than vertical.
+// when it is more horizontal than vertical. A drag that begins on something that would scroll
+// that way itself (a scroll view with content to that side, a SidewaysScroller, or anything inside
+// one) is left to it.
 class QMXRootNavigationController : public ui::NavigationController {
     Q_OBJECT
 public:
@@ -77,7 +79,7 @@ private:
     };
 
     void baseViewPan(ui::GestureRecognizer &recognizer);
-    bool shouldReceiveTouch(QWidget *hitView) const;
+    bool shouldReceiveTouch(QWidget *hitView);
     bool shouldBegin(ui::GestureRecognizer &recognizer) const;
     void lockRecognizer();
     void removeBackgroundView();
@@ -87,6 +89,7 @@ private:
     void dragCancelled();
 
     QPoint m_startTouch;
+    QPointer<QWidget> m_pressedView; // the view the last press hit
     bool m_isMoving = false;
     ui::PanGestureRecognizer *m_panRecognizer = nullptr; // child of this view
     QStringList m_noGestureArray;

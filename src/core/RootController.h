@@ -79,9 +79,16 @@ public:
     // Keeps the home screen's new-message button hidden.
     bool homeNotGetNew() const { return m_homeNotGetNew; }
     void setHomeNotGetNew(bool v) { m_homeNotGetNew = v; }
-    // Pending friend requests.
+    // Pending friend requests; a change is told with addFriendNumChanged (the friend list's badge
+    // follows it while it is shown).
     int addFriendNum() const { return m_addFriendNum; }
-    void setAddFriendNum(int v) { m_addFriendNum = v; }
+    void setAddFriendNum(int v)
+    {
+        if (v == m_addFriendNum)
+            return;
+        m_addFriendNum = v;
+        emit addFriendNumChanged(v);
+    }
     // A screen has turned the application to landscape.
     bool isRotation() const { return m_isRotation; }
     void setIsRotation(bool v) { m_isRotation = v; }
@@ -135,6 +142,10 @@ public:
     // Keeps the item out of backups. The desktop has no such backup: answers whether the item
     // exists and changes nothing.
     static bool addSkipBackupAttributeToItemAtURL(const QString &path);
+
+signals:
+    // The count of pending friend requests changed (setAddFriendNum).
+    void addFriendNumChanged(int count);
 
 private:
     void showChatBanner(const QVariantMap &payload);

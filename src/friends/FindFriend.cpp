@@ -4,6 +4,7 @@
 #include "friends/FriendsTitleBar.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,8 @@ void FindFriend::viewDidLoad()
     m_searchTextField->setGeometry(10, top + 20, 225, 40);
     m_searchTextField->setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:5px;padding:0 8px;}")
                                          .arg(ui::colors::css(ui::colors::white), ui::colors::css(friends::colors::listSeparator)));
+    // The keyboard's own key searches, as the 搜索 button beside the field does.
+    ui::SoftKeyboard::setReturnKey(m_searchTextField, ui::SoftKeyboard::ReturnKey::Search);
     connect(m_searchTextField, &QLineEdit::returnPressed, this, [this] { GoToFindResult(); });
     auto *search = new QPushButton(QStringLiteral("搜索"), this);
     search->setObjectName(QStringLiteral("searchButton"));

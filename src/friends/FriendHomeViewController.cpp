@@ -370,8 +370,8 @@ void FriendHomeViewController::deleteFriendButtonPressedCallBack()
     auto *sheet = new ui::ActionSheet(QStringLiteral("删除好友:%1？").arg(m_friendDetailItem.name), QStringLiteral("取消"),
                                       QStringLiteral("确定"), {}, this);
     sheet->setObjectName(QStringLiteral("deleteSheet"));
-    sheet->setClickedCallback([this](ui::ActionSheet &s, int index) {
-        if (index != s.cancelButtonIndex())
+    sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == QStringLiteral("确定"))
             deleteConfirmed();
     });
     sheet->show();

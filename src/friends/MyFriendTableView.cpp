@@ -174,6 +174,10 @@ void MyFriendTableView::setSectionOAccordingFirstName(const QList<FriendBaseItem
 void MyFriendTableView::updateBadge()
 {
     RootController *root = rootController();
+    // The badge follows the count as a poll brings it, not only at a reload: it counts the
+    // requests the list of new friends shows when tapped.
+    if (root)
+        connect(root, &RootController::addFriendNumChanged, this, &MyFriendTableView::updateBadge, Qt::UniqueConnection);
     m_header->setBadgeCount(root ? root->addFriendNum() : 0);
 }
 

@@ -9,11 +9,11 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
+#include "platform/ScrollView.h"
 #include "platform/View.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace {
 
@@ -45,19 +45,15 @@ std::optional<qint64> impressionLimitOf(const QVariantMap &reply, const QString 
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QScrollArea *tagArea(QWidget *parent, const QString &name, const QRect &frame)
+// An area of tags that scrolls up and down under a finger.
+ui::ScrollView *tagArea(QWidget *parent, const QString &name, const QRect &frame)
 {
-    auto *scroll = new QScrollArea(parent);
+    auto *scroll = new ui::ScrollView(parent);
     scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setGeometry(frame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    auto *content = new QWidget;
-    content->setObjectName(name + QStringLiteral("Content"));
-    content->resize(ui::metrics::screenWidth, 1);
-    scroll->setWidget(content);
-    scroll->widget()->setAutoFillBackground(false);
+    scroll->setShowsHorizontalScrollIndicator(false);
+    scroll->contentView()->setObjectName(name + QStringLiteral("Content"));
+    scroll->setContentSize(QSizeF(ui::metrics::screenWidth, 1));
     return scroll;
 }
 
@@ -162,9 +158,9 @@ void MyImpressionController::showBtnTagdata()
     drawArea(m_downView, m_tagData, false);
 }
 
-void MyImpressionController::drawArea(QScrollArea *scroll, const QList<TagItem> &tags, bool chosen)
+void MyImpressionController::drawArea(ui::ScrollView *scroll, const QList<TagItem> &tags, bool chosen)
 {
-    QWidget *content = scroll->widget();
+    QWidget *content = scroll->contentView();
     const QList<QWidget *> old = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     // Out of the area at once (the tapped key itself goes later, after its click).
     for (QWidget *child : old) {
@@ -184,7 +180,7 @@ void MyImpressionController::drawArea(QScrollArea *scroll, const QList<TagItem> 
             connect(button, &QPushButton::clicked, this, [this, button] { tagButtonPressed(button); });
         item->show();
     }
-    content->resize(ui::metrics::screenWidth, TagItemView::contentHeight(int(tags.size())));
+    scroll->setContentSize(QSizeF(ui::metrics::screenWidth, TagItemView::contentHeight(int(tags.size()))));
 }
 
 void MyImpressionController::myButtonPressed(QWidget *button)

@@ -17,7 +17,9 @@
 #include <optional>
 
 class QPushButton;
-class QScrollArea;
+namespace ui {
+class ScrollView;
+}
 
 class MyImpressionController : public QMXBaseViewController {
     Q_OBJECT
@@ -45,8 +47,9 @@ public:
     std::optional<qint64> min() const { return m_min; }
     std::optional<qint64> max() const { return m_max; }
     bool bReqFinished() const { return m_request.isNull(); }
-    QScrollArea *upView() const { return m_upView; }
-    QScrollArea *downView() const { return m_downView; }
+    // The two areas scroll under a finger; their tags lie in contentView().
+    ui::ScrollView *upView() const { return m_upView; }
+    ui::ScrollView *downView() const { return m_downView; }
 
     // The toasts of the limits.
     static QString maxText(qint64 max) { return QStringLiteral("最多只可选择%1个标签").arg(max); }
@@ -55,13 +58,13 @@ public:
 private:
     void showBtnMyImpression();
     void showBtnTagdata();
-    void drawArea(QScrollArea *area, const QList<TagItem> &tags, bool chosen);
+    void drawArea(ui::ScrollView *area, const QList<TagItem> &tags, bool chosen);
 
     QList<TagItem> m_myData;
     QList<TagItem> m_tagData;
     std::optional<qint64> m_min;
     std::optional<qint64> m_max;
-    QScrollArea *m_upView = nullptr;
-    QScrollArea *m_downView = nullptr;
+    ui::ScrollView *m_upView = nullptr;
+    ui::ScrollView *m_downView = nullptr;
     QPointer<QObject> m_request;
 };

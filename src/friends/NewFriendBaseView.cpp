@@ -915,8 +915,8 @@ void NewFriendBaseView::copyText(const QString &text, const QString &title)
         return;
     auto *sheet = new ui::ActionSheet(title, QStringLiteral("取消"), QString(), {QStringLiteral("复制")}, this);
     sheet->setTag(CopySheetTag);
-    sheet->setClickedCallback([guard = QPointer<NewFriendBaseView>(this)](ui::ActionSheet &s, int index) {
-        if (!guard || index == s.cancelButtonIndex() || s.buttonTitleAtIndex(index) != QStringLiteral("复制"))
+    sheet->setChosenCallback([guard = QPointer<NewFriendBaseView>(this)](ui::ActionSheet &, const QString &key) {
+        if (!guard || key != QStringLiteral("复制"))
             return;
         QApplication::clipboard()->setText(guard->m_copyText);
         if (QMXBaseViewController *screen = guard->host())

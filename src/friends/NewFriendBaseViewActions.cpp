@@ -210,10 +210,9 @@ void NewFriendBaseView::commentClicked(const FriendMsgNewEntityPtr &post, const 
                                       QStringLiteral("取消"), QStringLiteral("删除"),
                                       own ? QStringList() : QStringList{QStringLiteral("回复")}, this);
     sheet->setTag(ActionTag);
-    sheet->setClickedCallback([guard = QPointer<NewFriendBaseView>(this)](ui::ActionSheet &s, int index) {
-        if (!guard || index == s.cancelButtonIndex())
+    sheet->setChosenCallback([guard = QPointer<NewFriendBaseView>(this)](ui::ActionSheet &, const QString &title) {
+        if (!guard)
             return;
-        const QString title = s.buttonTitleAtIndex(index);
         if (title == QStringLiteral("删除"))
             guard->delComment();
         else if (title == QStringLiteral("回复") && guard->m_selectedComment)

@@ -10,11 +10,16 @@
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
+#include "toolkit/ZizidoZiduraAddImageIcon.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
 
 
 namespace {
@@ -58,8 +63,11 @@ void NewFriendCreateViewController::viewDidLoad()
     setSendButton(send);
     connect(send, &QPushButton::clicked, this, &NewFriendCreateViewController::sendAction);
 
-    setUpEditor(QRect(10, kCreateTextTop, ui::metrics::screenWidth - 20, kCreateTextHeight), kMaxLength, Placeholder,
-                false);
+    // The first row of pictures stays clear of the keyboard's bar: on a short phone the field takes
+    // fewer lines.
+    const int textHeight = std::min(kCreateTextHeight,
+                                    fieldHeight(kCreateTextTop, 6 + tileSlot(0).y() + ZizidoZiduraAddImageIcon::kHeight + 4));
+    setUpEditor(QRect(10, kCreateTextTop, ui::metrics::screenWidth - 20, textHeight), kMaxLength, Placeholder, false);
 
     m_btnAddImage = addAccessoryKey(QStringLiteral("btnAddImage"), QStringLiteral("zizidozidura_new_icon_1"), QString(),
                                     QStringLiteral("图片"), 10);
@@ -109,6 +117,9 @@ void NewFriendCreateViewController::readParameters()
             setCanDragBack(false);
         textView()->becomeFirstResponder();
         textView()->setText(shareParam(QStringLiteral("ZizidoZiduraShareText")).toString());
+        // A shared text longer than the field opens at its first line, the caret before it.
+        textView()->setSelectedRange(0, 0);
+        textView()->internalTextView()->verticalScrollBar()->setValue(0);
         m_isShowBackAlertView = shareParam(ShareShowBackAlertViewKey).toBool();
         // Pictures beyond the fifth are dropped.
         for (const QImage &image : composerpictures::picturesOf(shareParam(QStringLiteral("ZizidoZiduraShareImageArray"))))

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kShareTextTop = ui::metrics::titleBarHeight + 8;
@@ -40,8 +42,9 @@ void NewFriendShareViewController::viewDidLoad()
     setSendButton(send);
     connect(send, &QPushButton::clicked, this, &NewFriendShareViewController::sendAction);
 
-    setUpEditor(QRect(10, kShareTextTop, ui::metrics::screenWidth - 20, kShareTextHeight), kMaxLength, Placeholder,
-                true);
+    // The card stays clear of the keyboard's bar: on a short phone the field takes fewer lines.
+    const int textHeight = std::min(kShareTextHeight, fieldHeight(kShareTextTop, 8 + kShareCardHeight + 4));
+    setUpEditor(QRect(10, kShareTextTop, ui::metrics::screenWidth - 20, textHeight), kMaxLength, Placeholder, true);
     if (QLabel *count = textView()->textCountLabel()) {
         QPalette palette = count->palette();
         palette.setColor(QPalette::WindowText, kShareCountColour);

@@ -299,7 +299,15 @@ void InvestorBoardScreen::showCommentMenu(int row)
     m_menu = new ui::ActionSheet(QStringLiteral("提  示"), QStringLiteral("取 消"), QString(), buttons, this);
     m_menu->setObjectName(QStringLiteral("commentMenu"));
     m_menu->setTag(own ? 1 : 2);
-    m_menu->setClickedCallback([this](ui::ActionSheet &sheet, int index) { commentMenuChosen(index + 10 * sheet.tag()); });
+    // The action codes of commentMenuChosen, from what the key says: tens for whose comment it is.
+    m_menu->setChosenCallback([this, own](ui::ActionSheet &sheet, const QString &key) {
+        if (key == QStringLiteral("回 复"))
+            commentMenuChosen(10 * sheet.tag());
+        else if (key == QStringLiteral("删 除") && own)
+            commentMenuChosen(11);
+        else if (key == QStringLiteral("复 制"))
+            commentMenuChosen(own ? 12 : 21);
+    });
     m_menu->showInView(this);
 }
 

@@ -60,6 +60,7 @@ InvestorFundOrderScreen::InvestorFundOrderScreen(Side side, QWidget *parent) : Q
     m_tfInput->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:white;border:1px solid %2;border-radius:4px;padding:0 8px;}")
                                  .arg(ui::colors::css(investor::colors::rowTitle), ui::colors::css(investor::colors::flat)));
     // The phone's decimal pad: digits and one point.
+    m_tfInput->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_tfInput->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")),
                                                             m_tfInput));
     m_lbNumber = fundLabel(c, QStringLiteral("lbNumber"), QRect(20, 132, 280, 24), 14, investor::colors::rowCaption);

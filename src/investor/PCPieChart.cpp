@@ -145,12 +145,16 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
                     }
                 }
             }
-            if (showTitle) {
+            if (out.titlesShown) {
                 const QSizeF title = measure(titleTextFont, c->title, box);
                 const double y = cursor + text.height() - 2;
                 label.titleRect = label.left ? QRectF(5, y, L - 10, title.height()) : QRectF(R, y, title.width(), title.height());
                 bottom = std::max(bottom, label.titleRect.bottom());
                 cursor = y + title.height() + gap;
+            } else if (showTitle) {
+                // Titles left out to fit: the next percentage goes below this one. (A chart without
+                // titles keeps its cursor where it is.)
+                cursor = label.percentageRect.bottom() + gap;
             }
             out.labels << label;
         }
@@ -158,6 +162,7 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
     };
     out.percentageFont = percentageFont;
     out.titleFont = titleFont;
+    out.titlesShown = showTitle;
     double bottom = place(out.percentageFont, out.titleFont, kCursorStart, kLabelGap);
     if (fitLabelsInView && bottom > size.height()) {
         // Too many labels for a column: closer together first, then a pixel smaller at a time,
@@ -171,13 +176,56 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
             out.titleFont.setPixelSize(std::max(kLeastLabelPixels, out.titleFont.pixelSize() - 1));
             bottom = place(out.percentageFont, out.titleFont, start, gap);
         }
+        if (bottom > size.height() && out.titlesShown) {
+            // Still too tall at the least size: the percentages alone.
+            out.titlesShown = false;
+            bottom = place(out.percentageFont, out.titleFont, start, gap);
+        }
+        if (bottom > size.height()) {
+            // A label that would run past the bottom is left out rather than drawn cut.
+            out.labels.erase(std::remove_if(out.labels.begin(), out.labels.end(),
+                                            [&](const Label &l) { return (l.percentageRect | l.titleRect).bottom() > size.height(); }),
+                             out.labels.end());
+        }
     }
     return out;
 }
 
+PCPieChart::Inputs PCPieChart::inputs(const QSizeF &size) const
+{
+    Inputs in;
+    in.size = size;
+    in.diameter = diameter;
+    in.margin = margin;
+    in.titleFont = titleFont;
+    in.percentageFont = percentageFont;
+    in.showArrow = showArrow;
+    in.showTitle = showTitle;
+    in.showValue = showValue;
+    in.sameColorLabel = sameColorLabel;
+    in.fitLabelsInView = fitLabelsInView;
+    for (const auto &c : components) {
+        in.slices << c.get();
+        in.values << (c ? c->value : 0.0f);
+        in.titles << (c ? c->title : QString());
+        in.colours << (c ? c->colour : QColor());
+    }
+    return in;
+}
+
+const PCPieChart::Layout &PCPieChart::laidOut(const QSizeF &size)
+{
+    if (m_laidOut && m_laidOut->first == inputs(size))
+        return m_laidOut->second;
+    Layout fresh = layout(size);
+    // Read after the layout: a diameter of 0 has been fitted to the view by then.
+    m_laidOut.emplace(inputs(size), std::move(fresh));
+    return m_laidOut->second;
+}
+
 void PCPieChart::paint(QPainter &painter, const QSizeF &size)
 {
-    const Layout geometry = layout(size);
+    const Layout &geometry = laidOut(size);
     if (!geometry.disc)
         return;
     const QRectF pie(geometry.left, geometry.top, diameter, diameter);
@@ -220,7 +268,7 @@ void PCPieChart::paint(QPainter &painter, const QSizeF &size)
             painter.setPen(QPen(investor::colors::pieLeader, 0.3));
             painter.drawLines(label.leader);
         }
-        if (showTitle) {
+        if (geometry.titlesShown) {
             painter.setPen(investor::colors::pieTitle);
             painter.setFont(geometry.titleFont);
             ui::paintedtexts::drawText(painter, this, label.titleRect, kPieTextFlags, label.slice->title);

@@ -9,10 +9,13 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -77,7 +80,11 @@ public:
     float origin_x = 0;
     float origin_y = 0;
 
-    void setMeasure(Measure measure) { m_measure = std::move(measure); }
+    void setMeasure(Measure measure)
+    {
+        m_measure = std::move(measure);
+        m_laidOut.reset();
+    }
     static QSizeF measureText(const QFont &font, const QString &text, const QSizeF &box);
 
     struct Label {
@@ -99,11 +106,14 @@ public:
         QList<Label> labels; // in label order
         QFont percentageFont; // the fonts the labels are set in: the chart's own, or smaller to fit
         QFont titleFont;
+        bool titlesShown = false; // false too when a column kept only its percentages to fit
     };
     // The geometry of a drawing pass over a view of `size`: fits the diameter when 0 and writes the
     // slices' angles.
     Layout layout(const QSizeF &size);
-    // One drawing pass over a view of `size`.
+    // One drawing pass over a view of `size`. The labels are laid out once for the slices, fonts,
+    // options and size a pass draws, and that layout is kept for the passes after it until one of
+    // them changes.
     void paint(QPainter &painter, const QSizeF &size);
 
 protected:
@@ -114,7 +124,29 @@ protected:
 private:
     bool insidePie(const QPointF &point) const;
 
+    // What a layout was made from: a pass with the same inputs draws the layout kept.
+    struct Inputs {
+        QSizeF size;
+        int diameter = 0;
+        float margin = 0;
+        QFont titleFont;
+        QFont percentageFont;
+        bool showArrow = false;
+        bool showTitle = false;
+        bool showValue = false;
+        bool sameColorLabel = false;
+        bool fitLabelsInView = false;
+        QList<const PCPieComponent *> slices;
+        QList<float> values;
+        QStringList titles;
+        QList<QColor> colours;
+        bool operator==(const Inputs &) const = default;
+    };
+    Inputs inputs(const QSizeF &size) const;
+    const Layout &laidOut(const QSizeF &size);
+
     Measure m_measure;
+    std::optional<std::pair<Inputs, Layout>> m_laidOut;
     QPointF m_downPoint;
     bool m_isDown = false;
 };

@@ -38,9 +38,9 @@ void ArticleLinkBrowser::viewDidLoad()
 void ArticleLinkBrowser::showActions()
 {
     auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), ActionTitles, this);
-    sheet->setClickedCallback([this](ui::ActionSheet &s, int index) {
-        const int action = index - s.firstOtherButtonIndex();
-        if (index != s.cancelButtonIndex() && action >= 0 && action < ActionTitles.size())
+    sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        const int action = int(ActionTitles.indexOf(key));
+        if (action >= 0)
             performAction(action);
     });
     sheet->show();

@@ -337,11 +337,7 @@ void GrapevineDetail::showCommentMenu(int index)
     if (m_actionSheet)
         m_actionSheet->dismissWithClickedButtonIndex(-1, false);
     m_actionSheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(), rows, this);
-    m_actionSheet->setClickedCallback([this](ui::ActionSheet &sheet, int button) {
-        if (button == sheet.cancelButtonIndex() || button < 0)
-            return;
-        commentChoice(sheet.buttonTitleAtIndex(button));
-    });
+    m_actionSheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) { commentChoice(key); });
     m_actionSheet->show();
 }
 

@@ -133,9 +133,11 @@ void HotspotArticleVC::showCommentSheet(int row)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
     m_sheet = new ui::ActionSheet(kCommentSheetTitle, QStringLiteral("取消"), QString(), buttons, this);
     m_sheet->setObjectName(QStringLiteral("commentSheet"));
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-        commentSheetClicked(index == sheet.cancelButtonIndex() ? -1 : index);
+    // The handler takes the key's place in this row's own list (reply, copy, delete); cancelled -1.
+    m_sheet->setChosenCallback([this, buttons](ui::ActionSheet &, const QString &key) {
+        commentSheetClicked(int(buttons.indexOf(key)));
     });
+    m_sheet->setCancelledCallback([this](ui::ActionSheet &) { commentSheetClicked(-1); });
     m_sheet->show();
 }
 

@@ -248,8 +248,11 @@ void ScheduleDiscussViewController::showRowMenu(int row)
         m_actionSheet->dismissWithClickedButtonIndex(-1, false);
     m_actionSheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(),
                                         {QStringLiteral("回复"), QStringLiteral("删除")}, this);
-    m_actionSheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-        rowMenuClicked(index == sheet.cancelButtonIndex() ? -1 : index);
+    m_actionSheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == QStringLiteral("回复"))
+            rowMenuClicked(0);
+        else if (key == QStringLiteral("删除"))
+            rowMenuClicked(1);
     });
     m_actionSheet->show();
 }

@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "toolkit/QMXDropdownMenu.h"
+#include "toolkit/RowDeleteControl.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -149,6 +150,9 @@ ui::TableViewCell *MyNewspaperList::cellForRowAtIndexPath(ui::TableView *tableVi
     }
     if (indexPath.row >= 0 && indexPath.row < m_tableData.size())
         cell->showPaper(m_tableData.at(indexPath.row));
+    // In edit mode every row shows its delete control.
+    rowdelete::showDeleteControl(tableView, cell, int(heightForRowAtIndexPath(tableView, indexPath)),
+                                 tableView->isEditing());
     return cell;
 }
 
@@ -215,6 +219,7 @@ void MyNewspaperList::rightButtonClicked()
 {
     if (m_tableView->isEditing()) {
         m_tableView->setEditing(false, true);
+        m_tableView->reloadData(); // the delete controls go
         PaperTitleBar::setPictureKey(m_rightBtn, OperateText, OperatePicture, ui::colors::white);
         return;
     }
@@ -237,6 +242,7 @@ void MyNewspaperList::menuClicked(QObject *, qint64 menuId)
     } else if (menuId == 1) {
         PaperTitleBar::setPictureKey(m_rightBtn, CancelText, CancelPicture, ui::colors::white);
         m_tableView->setEditing(true, true);
+        m_tableView->reloadData(); // every row shows its delete control
     }
 }
 

@@ -244,10 +244,10 @@ void NPArticleCommentList::commentButtonClicked(int row)
     if (!me.isEmpty() && item.userId == me)
         others << QStringLiteral("删除");
     m_sheet = new ui::ActionSheet(QStringLiteral("操作提示"), QStringLiteral("取消"), QString(), others, this);
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-        if (index == sheet.firstOtherButtonIndex())
+    m_sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == QStringLiteral("回复"))
             replyClicked();
-        else if (index == sheet.firstOtherButtonIndex() + 1)
+        else if (key == QStringLiteral("删除"))
             deleteClicked();
     });
     m_sheet->showInView(this);

@@ -242,9 +242,11 @@ void NPBriefIntrodContent::subscribeFinished(const QVariant &reply)
     if (!m_isMsgtoHere)
         others << GoOnText;
     m_sheet = new ui::ActionSheet(QStringLiteral("成功订阅%1").arg(m_item.paperName), QStringLiteral("取消"), QString(), others, this);
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-        if (index != sheet.cancelButtonIndex())
-            actionSheetClicked(index - sheet.firstOtherButtonIndex());
+    m_sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == ReadNowText)
+            actionSheetClicked(0);
+        else if (key == GoOnText)
+            actionSheetClicked(1);
     });
     m_sheet->showInView(this);
 }

@@ -84,6 +84,9 @@ StockPKDetailViewController::~StockPKDetailViewController()
         m_shareBtn->setWbsbDelegate(nullptr);
     if (m_pkTableView)
         m_pkTableView->setRefreshTableViewDelegate(nullptr);
+    // The share composer's model goes with the screen, not when a step of the share (the picture
+    // editor, the composer) opens over it and still has to read it.
+    removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
 }
 
 ui::TableView *StockPKDetailViewController::tableView() const
@@ -331,7 +334,6 @@ void StockPKDetailViewController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
     m_bottomView->removeKeyboardObserver();
-    removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
 }
 
 // ---- reviews ----

@@ -121,11 +121,15 @@ void StockTeamPKCommentVC::showCommentSheet(int row)
     m_reviewId = c.reviewId;
     if (m_sheet)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
-    m_sheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(),
-                                  {QStringLiteral("回复@%1:").arg(c.name), QStringLiteral("删除")}, this);
+    const QString reply = QStringLiteral("回复@%1:").arg(c.name);
+    const QString remove = QStringLiteral("删除");
+    m_sheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(), {reply, remove}, this);
     m_sheet->setObjectName(QStringLiteral("commentSheet"));
-    m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-        commentSheetClicked(index == sheet.cancelButtonIndex() ? -1 : index);
+    m_sheet->setChosenCallback([this, reply, remove](ui::ActionSheet &, const QString &key) {
+        if (key == reply)
+            commentSheetClicked(0);
+        else if (key == remove)
+            commentSheetClicked(1);
     });
     m_sheet->show();
 }

@@ -2,7 +2,9 @@
 
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
+#include "platform/KeyWindow.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 
 #include <QLabel>
@@ -103,6 +105,11 @@ QPushButton *ActionSheet::buttonAtIndex(int index) const
     return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
 }
 
+QString ActionSheet::keyAtIndex(int index) const
+{
+    return index == m_cancelIndex ? QString() : buttonTitleAtIndex(index);
+}
+
 int ActionSheet::firstOtherButtonIndex() const
 {
     const int first = m_destructiveIndex == 0 ? 1 : 0;
@@ -167,6 +174,13 @@ void ActionSheet::showInView(QWidget *view)
 {
     if (isShowing())
         return;
+    // Nothing of the window may stand over the keys: the keyboard, or the face or voice panel in
+    // its place, goes down first.
+    QWidget *shownIn = view ? view : host();
+    if (!shownIn)
+        shownIn = keyWindow();
+    if (shownIn)
+        SoftKeyboard::shared().endEditing(shownIn->window());
     presentOver(view);
 }
 
@@ -194,30 +208,55 @@ void ActionSheet::buttonTapped(int index)
 {
     if (!isPresented())
         return;
-    if (announceButton(this, &ActionSheet::buttonClicked, m_clicked, index))
+    const QString key = keyAtIndex(index);
+    if (key.isEmpty()) {
+        cancel();
+        return;
+    }
+    QPointer<ActionSheet> self(this);
+    emit keyChosen(key);
+    if (self && m_chosen) {
+        const ChosenCallback call = m_chosen; // the callback may replace itself
+        call(*this, key);
+    }
+    if (self)
         dismissWithClickedButtonIndex(index, true);
+}
+
+void ActionSheet::cancel()
+{
+    if (!isPresented())
+        return;
+    QPointer<ActionSheet> self(this);
+    emit cancelled();
+    if (self && m_cancelled) {
+        const CancelledCallback call = m_cancelled;
+        call(*this);
+    }
+    if (self)
+        dismissWithClickedButtonIndex(m_cancelIndex, true);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
 {
     if (isDismissing())
         return;
-    m_dismissIndex = buttonIndex;
+    m_dismissKey = keyAtIndex(buttonIndex);
     dismiss(animated);
 }
 
 void ActionSheet::overlayDismissed()
 {
-    announceButton(this, &ActionSheet::dismissed, m_dismissed, m_dismissIndex);
+    QPointer<ActionSheet> self(this);
+    const QString key = m_dismissKey;
+    emit dismissed(key);
+    if (self && m_dismissed) {
+        const ChosenCallback call = m_dismissed;
+        call(*this, key);
+    }
 }
 
-// A tap on the dimmed area above the panel cancels the sheet.
-void ActionSheet::tappedOutside()
-{
-    if (cancelButtonIndex() >= 0)
-        buttonTapped(cancelButtonIndex());
-    else
-        dismissWithClickedButtonIndex(-1, true);
-}
+// A tap on the dimmed area above the panel cancels the sheet, with or without a cancel key.
+void ActionSheet::tappedOutside() { cancel(); }
 
 } // namespace ui

@@ -15,19 +15,34 @@ namespace ui {
 
 // The phone's action sheet: a panel of buttons that slides up from the bottom of the window over a
 // dimmed background; an optional grey title, the destructive button in red, the other buttons,
-// and the cancel button in a group of its own below. It never blocks: the chosen index arrives at
-// the clicked callback, and the sheet slides away.
+// and the cancel button in a group of its own below. It never blocks, and it slides away once a
+// key is tapped.
 //
-// Button indexes follow the phone: the destructive button first (0, when there is one), then the
-// other buttons, then the cancel button last. A tap on the dimmed area outside the panel counts
-// as a tap on the cancel button; a sheet without one is only dismissed, with index -1.
-// dismissWithClickedButtonIndex()
-// dismisses without the clicked callback. Unless told otherwise the sheet deletes itself once
-// dismissed (OverlayLayer::setDeleteOnDismiss).
+// A key is known by what it says: the chosen callback receives the title of the key tapped (the
+// destructive one or another), never its place in the sheet, so a sheet whose keys differ from
+// one row to the next cannot mistake one key for another. The titles of one sheet are distinct.
+// The cancel key, a tap on the dimmed area outside the panel and a dismissal without a key are
+// one outcome, the cancelled callback, which never reaches the chosen callback.
+//
+//     auto *sheet = new ui::ActionSheet(tr("提示"), tr("取消"), QString(), {Reply, Delete}, this);
+//     sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+//         if (key == Delete) deleteComment();
+//         else if (key == Reply) reply();
+//     });
+//     sheet->show();
+//
+// Before it shows, the sheet puts away the keyboard (or the panel standing in its place) of the
+// window it shows in, so that nothing covers its keys (SoftKeyboard::endEditing).
+//
+// Button indexes (buttonAtIndex, for finding the keys) follow the phone: the destructive button
+// first (0, when there is one), then the other buttons, then the cancel button last.
+// dismissWithClickedButtonIndex() dismisses without the chosen or cancelled callback. Unless told
+// otherwise the sheet deletes itself once dismissed (OverlayLayer::setDeleteOnDismiss).
 class ActionSheet : public OverlayLayer {
     Q_OBJECT
 public:
-    using Callback = std::function<void(ActionSheet &sheet, int buttonIndex)>;
+    using ChosenCallback = std::function<void(ActionSheet &sheet, const QString &key)>;
+    using CancelledCallback = std::function<void(ActionSheet &sheet)>;
 
     static constexpr int ButtonHeight = 44;
     static constexpr int Margin = 8;
@@ -47,8 +62,18 @@ public:
     void setTag(int tag);
     int tag() const;
 
-    void setClickedCallback(Callback callback) { m_clicked = std::move(callback); }
-    void setDismissedCallback(Callback callback) { m_dismissed = std::move(callback); }
+    // A key other than the cancel key was tapped: `key` is its title. Runs before the sheet
+    // slides away.
+    void setChosenCallback(ChosenCallback callback) { m_chosen = std::move(callback); }
+    // The cancel key, a tap outside the panel, or a sheet without a cancel key tapped outside.
+    void setCancelledCallback(CancelledCallback callback) { m_cancelled = std::move(callback); }
+    // The key the sheet's dismissal reports (its title; empty when cancelled or dismissed without
+    // a key), once the sheet has slid away.
+    void setDismissedCallback(ChosenCallback callback) { m_dismissed = std::move(callback); }
+
+    // What the button at `index` stands for: its title, empty for the cancel key and any other
+    // index.
+    QString keyAtIndex(int index) const;
 
     // Shows over the host given at creation, or the key window.
     void show();
@@ -61,8 +86,9 @@ public:
     QWidget *panel() const { return m_panel; }
 
 signals:
-    void buttonClicked(int buttonIndex);
-    void dismissed(int buttonIndex);
+    void keyChosen(const QString &key);
+    void cancelled();
+    void dismissed(const QString &key);
 
 protected:
     QRect contentRect() const override;
@@ -76,6 +102,7 @@ protected:
 private:
     void relayout();
     void buttonTapped(int index);
+    void cancel();
 
     QString m_title;
     QStringList m_buttonTitles;
@@ -86,9 +113,10 @@ private:
     QWidget *m_cancelGroup = nullptr;
     QLabel *m_titleLabel = nullptr;
     QList<QPushButton *> m_buttons;
-    Callback m_clicked;
-    Callback m_dismissed;
-    int m_dismissIndex = -1; // the index the dismissal reports
+    ChosenCallback m_chosen;
+    CancelledCallback m_cancelled;
+    ChosenCallback m_dismissed;
+    QString m_dismissKey; // the key the dismissal reports
     int m_panelHeight = 0;
 };
 

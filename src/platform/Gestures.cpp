@@ -173,8 +173,10 @@ private:
             return;
         switch (type) {
         case QEvent::MouseButtonPress:
-            // A sequence whose window went away before its release is over.
-            if (!m_pressed || !m_sequenceWindow)
+            // A sequence whose window went away before its release is over; so is one whose window
+            // lost the mouse to another (a popup menu closed by this press, which Qt hands on to
+            // the window below it).
+            if (!m_pressed || !m_sequenceWindow || window != m_sequenceWindow)
                 beginSequence(window, pos);
             break;
         case QEvent::MouseMove: {
@@ -191,8 +193,19 @@ private:
             break;
         }
         case QEvent::MouseButtonRelease: {
-            if (!m_pressed || buttons != Qt::NoButton || window != m_sequenceWindow)
+            if (!m_pressed || buttons != Qt::NoButton)
                 return;
+            if (window != m_sequenceWindow) {
+                // A window that opened during the press (a popup menu, which holds the mouse) took
+                // its release: the sequence ends all the same, where the finger was let go, or the
+                // next press would be taken for part of this one and be lost.
+                if (!m_sequenceWindow) {
+                    m_pressed = false;
+                    m_participants.clear();
+                    return;
+                }
+                pos = m_sequenceWindow->mapFromGlobal(window->mapToGlobal(pos));
+            }
             m_pressed = false;
             // The participants stay known while they end, so that a tap recognised on this release
             // still fails the outer recognizers of the sequence.

@@ -1,6 +1,7 @@
 #include "platform/InputViewHost.h"
 
 #include "platform/Animation.h"
+#include "platform/SoftKeyboard.h"
 
 #include <QEvent>
 
@@ -27,8 +28,11 @@ void InputViewHost::setField(QWidget *field)
     if (m_field)
         m_field->removeEventFilter(this);
     m_field = field;
-    if (field)
+    if (field) {
         field->installEventFilter(this);
+        // This host raises the field's own input view on a click; the phone keyboard stays down.
+        SoftKeyboard::setRaisedOnTap(field, false);
+    }
 }
 
 void InputViewHost::setInputView(QWidget *view)

@@ -2,10 +2,10 @@
 
 #include "platform/ScrollSupport.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGestureRecognizer>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollerProperties>
 #include <QTimer>
@@ -16,6 +16,24 @@
 namespace ui {
 
 namespace {
+
+// Takes a press away from the content it reached: the widget under the finger, or the first one
+// around it (below `viewport`) that takes mouse input, hears the press end far outside itself, as
+// when any gesture takes a press away. A button pops out without a click, a row's touch grey goes.
+// The release goes to the widgets themselves, not through the application: the scroller, which
+// hears everything that passes into the viewport, keeps its drag.
+void cancelPressOf(QWidget *target, const QWidget *viewport)
+{
+    const QPointF outside(-100000, -100000);
+    for (QPointer<QWidget> w = target; w && w != viewport;) {
+        QMouseEvent release(QEvent::MouseButtonRelease, outside, w->mapToGlobal(outside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        const bool handled = static_cast<QObject *>(w.data())->event(&release);
+        if (!w || (handled && release.isAccepted()) || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+            break;
+        w = w->parentWidget();
+    }
+}
 
 // Whether `w`'s updates are off for good: turned off by the program (on it or an ancestor), not
 // only for the time of an event Qt is sending.
@@ -540,9 +558,9 @@ void ScrollView::onScrollerStateChanged(QScroller::State state)
         m_decelerating = false;
         m_dragStartOffset = m_offset;
         // The press reached the widget under the finger at once; from here on the scroller keeps
-        // the release, so a button would stay pushed in.
-        if (auto *button = qobject_cast<QAbstractButton *>(m_pressTarget.data()))
-            button->setDown(false);
+        // the release, so a button would stay pushed in and a touched row grey: the press is
+        // taken back from them now.
+        cancelPressOf(m_pressTarget.data(), viewport());
         m_pressTarget = nullptr;
         dragWillBegin();
         showIndicators();

@@ -42,6 +42,9 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent)
     m_field->addAction(magnifier(), QLineEdit::LeadingPosition);
     m_field->setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:6px;padding:2px 4px;color:%3;}")
                                .arg(colors::css(colors::white), colors::css(colors::separator), colors::css(colors::textPrimary)));
+    // A tap raises the keyboard, whose own key is 搜索: it searches (the screen decides what the
+    // keyboard does then).
+    SoftKeyboard::setReturnKey(m_field, SoftKeyboard::ReturnKey::Search);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { searchButtonClicked(); });
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("searchCancel"));

@@ -12,7 +12,7 @@ namespace ui {
 
 // What a search bar tells its screen. Every member is optional.
 struct SearchBarDelegate {
-    // The keyboard's search key (Return) was pressed in the field.
+    // The keyboard's search key (its own key, 搜索, or the desktop's Return) was pressed in the field.
     std::function<void(class SearchBar *)> searchButtonClicked;
     // The cancel button was pressed.
     std::function<void(class SearchBar *)> cancelButtonClicked;
@@ -20,8 +20,8 @@ struct SearchBarDelegate {
 
 // The phone's search bar: a rounded text field with a magnifier and a cancel button beside it.
 // The search key and the cancel button go to the delegate; neither changes the text or the
-// keyboard by itself (the screen decides). The field asks for the phone keyboard
-// (SoftKeyboard) when it becomes the first responder.
+// keyboard by itself (the screen decides). A tap on the field raises the phone keyboard
+// (SoftKeyboard), whose own key reads 搜索.
 class SearchBar : public QWidget {
     Q_OBJECT
 public:

@@ -5,8 +5,15 @@
 #include "platform/InputPalette.h"
 #include "platform/Palette.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +25,9 @@ namespace {
 
 const char *const kHostName = "softKeyboardHost";
 const char *const kInputViewProperty = "softKeyboardInputView";
+const char *const kAccessoryProperty = "softKeyboardInputAccessory";
+const char *const kReturnKeyProperty = "softKeyboardReturnKey";
+const char *const kRaisedOnTapProperty = "softKeyboardRaisedOnTap";
 
 // The plain keyboard: the phone's letter layout or its number pad, drawn; the keys themselves are
 // the desktop's.
@@ -33,17 +43,24 @@ public:
         }
     }
 
-    // Where the keys stand: the "Done" key at the right of the bottom row.
+    void setReturnTitle(const QString &title)
+    {
+        if (title != m_returnTitle) {
+            m_returnTitle = title;
+            update();
+        }
+    }
+    QString returnTitle() const { return m_returnTitle; }
+
+    // Where the keys stand: the own key ("Done", "搜索", "确定") at the right of the bottom row.
     QRectF doneKey() const { return SoftKeyboard::plainDoneKey(size(), m_pad); }
 
 protected:
-    // "Done" puts the keyboard away; the other keys are the desktop's.
+    // The own key ends the field's editing; the other keys are the desktop's.
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (doneKey().contains(event->position())) {
-            SoftKeyboard &keyboard = SoftKeyboard::shared();
-            keyboard.resignFirstResponder(keyboard.firstResponder());
-        }
+        if (doneKey().contains(event->position()))
+            SoftKeyboard::shared().pressReturnKey();
     }
 
     void paintEvent(QPaintEvent *) override
@@ -77,7 +94,7 @@ protected:
             if (m_pad == SoftKeyboard::Pad::Decimal)
                 key(cell(3, 0), colors::softKeyboardFunctionKey, QStringLiteral("."));
             key(cell(3, 1), colors::softKeyboardKey, QStringLiteral("0"));
-            key(doneKey(), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
+            key(doneKey(), colors::softKeyboardFunctionKey, m_returnTitle);
             return;
         }
         for (int row = 0; row < rows.size(); ++row) {
@@ -95,11 +112,12 @@ protected:
         key(QRectF(gap, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("123"));
         key(QRectF(gap * 2 + side, y, width() - side * 2 - gap * 4, rowH), colors::softKeyboardKey,
             QStringLiteral("space"));
-        key(QRectF(width() - gap - side, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
+        key(doneKey(), colors::softKeyboardFunctionKey, m_returnTitle);
     }
 
 private:
     SoftKeyboard::Pad m_pad = SoftKeyboard::Pad::Letters;
+    QString m_returnTitle = SoftKeyboard::returnKeyTitle(SoftKeyboard::ReturnKey::Done);
 };
 
 // Esc on the field being edited is the desktop's way of putting the keyboard away.
@@ -128,12 +146,182 @@ bool isLandscape(const QWidget *window)
     return window->width() > window->height();
 }
 
+// A line edit or text edit that takes text now.
+bool takesText(const QWidget *field)
+{
+    if (!field || !field->isEnabled() || !field->isVisible())
+        return false;
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(field))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+        return !plain->isReadOnly();
+    return false;
+}
+
+// The field that takes text a mouse event on `object` is for: a line edit, or a text edit whose
+// viewport got it; nullptr for anything else.
+QWidget *textFieldOf(QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(widget))
+        return takesText(widget) ? widget : nullptr;
+    auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+    if (!area || area->viewport() != widget)
+        return nullptr;
+    return takesText(area) ? area : nullptr;
+}
+
+// Every tap on a field that takes text is watched from the start.
+void watchTaps()
+{
+    QCoreApplication::instance()->installEventFilter(&SoftKeyboard::shared());
+}
+Q_COREAPP_STARTUP_FUNCTION(watchTaps)
+
 } // namespace
+
+void SoftKeyboard::setReturnKey(QWidget *field, ReturnKey key)
+{
+    if (!field)
+        return;
+    field->setProperty(kReturnKeyProperty, int(key));
+    if (auto *plain = dynamic_cast<PlainKeyboard *>(SoftKeyboard::shared().currentPanel());
+        plain && SoftKeyboard::shared().firstResponder() == field)
+        plain->setReturnTitle(returnKeyTitle(key));
+}
+
+SoftKeyboard::ReturnKey SoftKeyboard::returnKey(const QWidget *field)
+{
+    if (!field)
+        return ReturnKey::Plain;
+    const QVariant set = field->property(kReturnKeyProperty);
+    if (set.isValid())
+        return ReturnKey(set.toInt());
+    return qobject_cast<const QLineEdit *>(field) ? ReturnKey::Done : ReturnKey::Plain;
+}
+
+QString SoftKeyboard::returnKeyTitle(ReturnKey key)
+{
+    switch (key) {
+    case ReturnKey::Search:
+        return QStringLiteral("搜索");
+    case ReturnKey::Confirm:
+        return QStringLiteral("确定");
+    case ReturnKey::Plain:
+    case ReturnKey::Done:
+        break;
+    }
+    return QStringLiteral("Done");
+}
+
+void SoftKeyboard::setRaisedOnTap(QWidget *field, bool on)
+{
+    if (field)
+        field->setProperty(kRaisedOnTapProperty, on);
+}
+
+bool SoftKeyboard::isRaisedOnTap(const QWidget *field)
+{
+    const QVariant set = field ? field->property(kRaisedOnTapProperty) : QVariant();
+    return !set.isValid() || set.toBool();
+}
+
+QString SoftKeyboard::plainReturnTitle() const
+{
+    return returnKeyTitle(returnKey(m_firstResponder));
+}
+
+void SoftKeyboard::pressReturnKey()
+{
+    const QPointer<QWidget> field = m_firstResponder;
+    if (!field)
+        return;
+    const ReturnKey key = returnKey(field);
+    // On an empty line the key has nothing to send, search or confirm: it only puts the keyboard
+    // away, as a phone's return key stands disabled until something is typed.
+    const auto *line = qobject_cast<const QLineEdit *>(field.data());
+    const bool empty = line && line->text().trimmed().isEmpty();
+    if (key != ReturnKey::Plain && !empty) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(field, &press);
+        if (field) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(field, &release);
+        }
+        if (key != ReturnKey::Done)
+            return;
+        // The field handed its editing on to another field that takes text: the keyboard goes
+        // with it, as on a form whose return key leads to the next field.
+        QWidget *now = field ? field->window()->focusWidget() : nullptr;
+        if (field && now && now != field && m_firstResponder == field && takesText(now) && isRaisedOnTap(now)) {
+            becomeFirstResponder(now);
+            return;
+        }
+    }
+    if (field && m_firstResponder == field)
+        resignFirstResponder(field);
+}
+
+bool SoftKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && watched == m_firstResponder
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason) {
+        // The screen took the focus from the field (clearFocus, or another widget's setFocus):
+        // its editing ends and the keyboard goes down with it, unless the focus came back or
+        // moved on to another field that takes text, which then has the keyboard.
+        QWidget *field = m_firstResponder;
+        QTimer::singleShot(0, field, [this, field] {
+            QWidget *now = field->window()->focusWidget();
+            if (m_firstResponder != field || now == field)
+                return;
+            if (now && takesText(now) && isRaisedOnTap(now))
+                becomeFirstResponder(now);
+            else
+                resignFirstResponder(field);
+        });
+        return QObject::eventFilter(watched, event);
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return QObject::eventFilter(watched, event);
+    // A press the field lets pass on to its parents is seen again there: only a field's own counts.
+    QWidget *field = textFieldOf(watched);
+    if (!field)
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress) {
+        m_tapField = field;
+        m_responderAtPress = m_firstResponder;
+    } else if (field == m_tapField) {
+        m_tapField = nullptr;
+        raiseTapped(field);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SoftKeyboard::raiseTapped(QWidget *field)
+{
+    if (!isRaisedOnTap(field) || !(field->focusPolicy() & Qt::ClickFocus))
+        return;
+    // After the tap's own handling: a screen that raised this field's keyboard (or another
+    // field's, in answer to the tap) keeps what it chose.
+    const QPointer<QWidget> responderAtPress = m_responderAtPress;
+    QTimer::singleShot(0, field, [this, field, responderAtPress] {
+        if (m_firstResponder == field || m_firstResponder != responderAtPress || !takesText(field))
+            return;
+        becomeFirstResponder(field);
+    });
+}
 
 SoftKeyboard::Pad SoftKeyboard::padFor(const QWidget *field)
 {
     const Qt::InputMethodHints hints = field ? field->inputMethodHints() : Qt::ImhNone;
-    if (hints & Qt::ImhDigitsOnly)
+    if (hints & (Qt::ImhDigitsOnly | Qt::ImhDialableCharactersOnly))
         return Pad::Digits;
     if (hints & Qt::ImhFormattedNumbersOnly)
         return Pad::Decimal;
@@ -173,6 +361,26 @@ QWidget *SoftKeyboard::inputView(const QWidget *field) const
     if (!field)
         return nullptr;
     return field->property(kInputViewProperty).value<QPointer<QWidget>>().data();
+}
+
+void SoftKeyboard::setInputAccessoryView(QWidget *field, QWidget *accessory)
+{
+    if (field)
+        field->setProperty(kAccessoryProperty, QVariant::fromValue(QPointer<QWidget>(accessory)));
+}
+
+QWidget *SoftKeyboard::inputAccessoryView(const QWidget *field) const
+{
+    if (!field)
+        return nullptr;
+    return field->property(kAccessoryProperty).value<QPointer<QWidget>>().data();
+}
+
+void SoftKeyboard::hideAccessory()
+{
+    if (m_accessory)
+        m_accessory->hide();
+    m_accessory = nullptr;
 }
 
 InputViewHost *SoftKeyboard::hostFor(QWidget *window)
@@ -216,10 +424,25 @@ void SoftKeyboard::show(QWidget *field)
         m_plainPad = padFor(field);
         view = plainKeyboard(window);
         static_cast<PlainKeyboard *>(view)->setPad(m_plainPad);
+        static_cast<PlainKeyboard *>(view)->setReturnTitle(returnKeyTitle(returnKey(field)));
     } else if (view->width() != window->width())
         view->resize(window->width(), view->height());
     host->setInputView(view);
     m_endFrame = host->raisedFrame();
+    QWidget *accessory = inputAccessoryView(field);
+    if (m_accessory != accessory)
+        hideAccessory();
+    if (accessory && accessory->parentWidget()) {
+        // On top of the keyboard, as wide as the screen that holds the bar.
+        QWidget *screen = accessory->parentWidget();
+        const int height = accessory->height();
+        const QPoint top = screen->mapFrom(window, QPoint(0, m_endFrame.top() - height));
+        accessory->setGeometry(0, top.y(), screen->width(), height);
+        accessory->show();
+        accessory->raise();
+        m_accessory = accessory;
+        m_endFrame.setTop(m_endFrame.top() - height);
+    }
     post(WillShowNotification);
     host->raiseInputView();
 }
@@ -260,6 +483,7 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
 void SoftKeyboard::lowerQuietly()
 {
     // Both the host and its panel must still stand: the window may be on its way out.
+    hideAccessory();
     if (m_host && m_panel)
         m_host->lowerInputView(false);
 }
@@ -272,6 +496,7 @@ bool SoftKeyboard::resignFirstResponder(QWidget *field)
     field->removeEventFilter(escapeKey());
     field->clearFocus();
     disconnect(m_fieldGone);
+    hideAccessory();
     if (m_host && m_panel) {
         m_endFrame = m_host->loweredFrame();
         post(WillHideNotification);
@@ -286,6 +511,35 @@ void SoftKeyboard::reloadInputViews(QWidget *field)
     if (!field || m_firstResponder != field)
         return;
     show(field);
+}
+
+bool SoftKeyboard::endEditing(QWidget *window)
+{
+    QWidget *field = m_firstResponder.data();
+    if (!field || !window || field->window() != window)
+        return false;
+    const auto handler = m_endEditing.constFind(field);
+    if (handler != m_endEditing.constEnd()) {
+        const std::function<void()> call = handler.value();
+        call();
+    }
+    // A handler that left the field editing (or none at all): the field resigns.
+    if (m_firstResponder == field)
+        resignFirstResponder(field);
+    return true;
+}
+
+void SoftKeyboard::setEndEditingHandler(QWidget *field, std::function<void()> handler)
+{
+    if (!field)
+        return;
+    if (!handler) {
+        m_endEditing.remove(field);
+        return;
+    }
+    if (!m_endEditing.contains(field))
+        connect(field, &QObject::destroyed, this, [this](QObject *gone) { m_endEditing.remove(gone); });
+    m_endEditing.insert(field, std::move(handler));
 }
 
 void SoftKeyboard::post(const QString &name)

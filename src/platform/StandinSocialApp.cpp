@@ -96,24 +96,23 @@ SocialSendResult StandinSocialApp::send(const SocialRequest &request)
     auto *sheet = new ui::ActionSheet(SheetTitle, CancelTitle, RefuseTitle, titles);
     sheet->setObjectName(QStringLiteral("standinAppSheet"));
     m_sheet = sheet;
-    const int refuseIndex = sheet->destructiveButtonIndex();
-    const int firstIdentity = sheet->firstOtherButtonIndex();
     QPointer<StandinSocialApp> self(this);
-    sheet->setClickedCallback([self, request, refuseIndex, firstIdentity](ui::ActionSheet &, int index) {
+    const auto answer = [self, request](int choice) {
         if (!self)
             return;
-        int choice = Cancelled;
-        if (index == refuseIndex)
-            choice = Refused;
-        else if (index >= firstIdentity && index < firstIdentity + self->m_identities.size())
-            choice = index - firstIdentity;
         const QString url = self->replyUrl(request, choice);
         // The app answers after the switch back, not inside the tap.
         QTimer::singleShot(0, self, [self, url] {
             if (self && self->m_handler)
                 self->m_handler(url);
         });
+    };
+    // The identity chosen is the one whose title the key shows.
+    sheet->setChosenCallback([answer, titles](ui::ActionSheet &, const QString &key) {
+        const int identity = int(titles.indexOf(key));
+        answer(key == RefuseTitle ? Refused : identity >= 0 ? identity : Cancelled);
     });
+    sheet->setCancelledCallback([answer](ui::ActionSheet &) { answer(Cancelled); });
     sheet->show();
     return SocialSendResult::Sent;
 }

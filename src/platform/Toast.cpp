@@ -4,6 +4,7 @@
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/KeyWindow.h"
+#include "platform/PaintedTexts.h"
 #include "platform/Palette.h"
 
 #include <QChildEvent>
@@ -162,7 +163,7 @@ void Toast::paintEvent(QPaintEvent *)
     p.fillPath(box, colors::toastBackground);
     p.setPen(colors::toastText);
     p.setFont(font());
-    p.drawText(m_textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    paintedtexts::drawText(p, this, m_textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }
 
 } // namespace ui

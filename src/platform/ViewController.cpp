@@ -16,6 +16,11 @@ bool portraitAllowed(const ViewController *vc)
 {
     return vc && (vc->supportedInterfaceOrientations() & OrientationMaskPortrait);
 }
+
+bool landscapeAllowed(const ViewController *vc)
+{
+    return vc && (vc->supportedInterfaceOrientations() & OrientationMaskLandscape);
+}
 } // namespace
 
 ViewController::ViewController(QWidget *parent) : QWidget(parent)
@@ -109,6 +114,12 @@ void ViewController::presentViewController(ViewController *vc, bool animated, st
     vc->m_presenting = this;
     if (win && !portraitAllowed(vc))
         win->setLandscape(true);
+    // An upright-only screen presented over a turned window turns it upright, as the phone does:
+    // laid out for the upright window, it would lie cut in the turned one. Its dismissal turns the
+    // window back for a presenter that shows only turned.
+    vc->m_turnedToPortrait = win && win->isLandscape() && !landscapeAllowed(vc);
+    if (vc->m_turnedToPortrait)
+        win->setLandscape(false);
 
     vc->setParent(host);
     vc->setGeometry(host->rect());
@@ -167,7 +178,9 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (visible)
         beginAppearanceTransition(true, animated);
 
-    auto done = [self, vc, visible, completion] {
+    const bool turnBack = vc->m_turnedToPortrait;
+    vc->m_turnedToPortrait = false;
+    auto done = [self, vc, visible, completion, turnBack] {
         if (vc) {
             vc->endAppearanceTransition();
             vc->hide();
@@ -186,6 +199,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         if (self) {
             if (auto *win = qobject_cast<Window *>(self->window()); win && portraitAllowed(self))
                 win->setLandscape(false);
+            else if (win && turnBack)
+                win->setLandscape(true);
             if (visible)
                 self->endAppearanceTransition();
         }

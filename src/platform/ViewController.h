@@ -92,6 +92,7 @@ private:
     QPointer<ViewController> m_parentVC;
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
+    bool m_turnedToPortrait = false; // presenting this one turned a landscape window upright
     QPointer<QObject> m_modalAnimation;
 };
 

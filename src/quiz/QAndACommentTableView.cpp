@@ -104,7 +104,12 @@ ui::ActionSheet *QAndACommentTableView::makeSheet(bool withDelete)
     auto *sheet = new ui::ActionSheet(SheetTitle, CancelTitle, QString(), titles, parentWidget());
     sheet->setObjectName(withDelete ? QStringLiteral("replyAndDelActionSheet") : QStringLiteral("replyActionSheet"));
     sheet->setDeleteOnDismiss(false);
-    sheet->setClickedCallback([this](ui::ActionSheet &, int index) { sheetClicked(index); });
+    sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == ReplyTitle)
+            sheetClicked(0);
+        else if (key == DeleteTitle)
+            sheetClicked(1);
+    });
     return sheet;
 }
 

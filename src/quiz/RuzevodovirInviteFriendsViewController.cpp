@@ -83,9 +83,18 @@ void RuzevodovirInviteFriendsViewController::viewDidLoad()
     QPalette cardPal = card->palette();
     cardPal.setColor(QPalette::Window, ui::colors::white);
     card->setPalette(cardPal);
-    m_inputTextView = HPGrowingTextView::fromLayout(QRect(5, 5, ui::metrics::screenWidth - 30, 180), card);
+    constexpr int boxHeight = 180;
+    m_inputTextView = HPGrowingTextView::fromLayout(QRect(5, 5, ui::metrics::screenWidth - 30, boxHeight), card);
     m_inputTextView->setObjectName(QStringLiteral("inputTextView"));
     m_inputTextView->setFont(ui::systemFont(15));
+    // In its own font the box holds as many whole lines as fit its place and no more, so that it
+    // ends inside the card, above its count; a longer text scrolls within it.
+    for (int lines = m_inputTextView->maxNumberOfLines(); lines > 1 && m_inputTextView->maxHeight() > boxHeight;) {
+        --lines;
+        m_inputTextView->setMinNumberOfLines(lines);
+        m_inputTextView->setMaxNumberOfLines(lines);
+    }
+    m_inputTextView->setFrame(QRect(5, 5, ui::metrics::screenWidth - 30, m_inputTextView->maxHeight()));
     m_limitCountLabel = new QLabel(card);
     m_limitCountLabel->setObjectName(QStringLiteral("limitCountLabel"));
     m_limitCountLabel->setGeometry(5, 188, ui::metrics::screenWidth - 34, 20);

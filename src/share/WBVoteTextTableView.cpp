@@ -139,8 +139,14 @@ void WBVoteTextTableView::beginEditingRow(int row)
     m_currentRow = row;
     observeKeyboard(true);
     scrollToRowAtIndexPath(ui::IndexPath(0, row), ScrollPosition::Middle, true);
-    if (QLineEdit *field = fieldForRow(row))
-        ui::SoftKeyboard::shared().becomeFirstResponder(field);
+    if (QLineEdit *field = fieldForRow(row)) {
+        // A keyboard the tap raised before the row heard of it says again where it stands.
+        ui::SoftKeyboard &keyboard = ui::SoftKeyboard::shared();
+        if (keyboard.isFirstResponder(field))
+            keyboard.reloadInputViews(field);
+        else
+            keyboard.becomeFirstResponder(field);
+    }
 }
 
 void WBVoteTextTableView::optionTextChanged(int row, const QString &text)

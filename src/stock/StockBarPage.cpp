@@ -403,7 +403,12 @@ void StockBarPage::selectComment(int row)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
     auto *sheet = new ui::ActionSheet(QStringLiteral("提  示"), QStringLiteral("取 消"), QString(), entries, window());
     sheet->setTag(own ? kOwnCommentSheet : kOtherCommentSheet);
-    sheet->setClickedCallback([this](ui::ActionSheet &s, int index) { commentSheetChose(s.tag(), index); });
+    // The handler takes the key's place in this row's own entries (copy, reply, delete).
+    sheet->setChosenCallback([this, entries](ui::ActionSheet &s, const QString &key) {
+        const int entry = int(entries.indexOf(key));
+        if (entry >= 0)
+            commentSheetChose(s.tag(), entry);
+    });
     m_sheet = sheet;
     sheet->show();
 }

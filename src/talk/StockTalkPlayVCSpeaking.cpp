@@ -43,16 +43,21 @@ void StockTalkPlayVC::didSelectRowAtIndexPath(ui::TableView *tableView, const ui
     m_curSelCommentIndex = index;
     const QStringList others = m_isHost ? QStringList{ReplyText, DeleteText} : QStringList{ReplyText};
     auto *sheet = new ui::ActionSheet(m_commentList.at(index)->userName, CancelText, QString(), others, this);
-    sheet->setClickedCallback([this](ui::ActionSheet &, int buttonIndex) { commentSheetClicked(buttonIndex); });
+    sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == ReplyText)
+            commentSheetClicked(0);
+        else if (key == DeleteText)
+            commentSheetClicked(1);
+    });
+    sheet->setCancelledCallback([this](ui::ActionSheet &) { commentSheetClicked(-1); });
     m_commentSheet = sheet;
     sheet->show();
 }
 
 void StockTalkPlayVC::commentSheetClicked(int buttonIndex)
 {
-    // Buttons: "回复" 0, "删除" 1 for the host only, then "取消" (a tap outside counts as cancel).
-    const int cancelIndex = m_isHost ? 2 : 1;
-    if (buttonIndex == cancelIndex || buttonIndex < 0) {
+    // "回复" 0, "删除" 1 (the host only); anything else ("取消", a tap outside) forgets the comment.
+    if (buttonIndex != 0 && !(buttonIndex == 1 && m_isHost)) {
         m_curSelCommentIndex = -1;
         return;
     }

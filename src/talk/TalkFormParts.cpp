@@ -41,11 +41,11 @@ QWidget *chooseLogo(QWidget *host, const QObject *context, std::function<void(co
     sheet->setObjectName(QStringLiteral("logoSheet"));
     const QPointer<QWidget> window = host ? host->window() : nullptr;
     const QPointer<const QObject> alive(context);
-    sheet->setClickedCallback([window, alive, picked](ui::ActionSheet &s, int index) {
-        if (index == s.cancelButtonIndex() || index < 0 || !alive)
+    sheet->setChosenCallback([window, alive, picked](ui::ActionSheet &, const QString &key) {
+        if ((key != SheetAlbum && key != SheetCamera) || !alive)
             return;
         const platform::ImageSource source =
-            index == 0 ? platform::ImageSource::PhotoLibrary : platform::ImageSource::Camera;
+            key == SheetAlbum ? platform::ImageSource::PhotoLibrary : platform::ImageSource::Camera;
         platform::Services::photoPicker().pickImage(source, window, alive, [picked](const platform::PickResult &r) {
             if (r.picked() && !r.image.isNull())
                 picked(r.image);

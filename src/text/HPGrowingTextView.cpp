@@ -601,6 +601,9 @@ void HPGrowingTextView::reloadInputViews()
 void HPGrowingTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
+    // A release far outside is a press taken away (a list scrolling under the finger): no tap.
+    if (!rect().adjusted(-200, -200, 200, 200).contains(event->position().toPoint()))
+        return;
     becomeFirstResponder();
 }
 

@@ -1,5 +1,7 @@
 #include "text/HPTextViewInternal.h"
 
+#include "platform/SoftKeyboard.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -17,6 +19,10 @@ HPTextViewInternal::HPTextViewInternal(QWidget *parent) : QTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(false);
+    // The keyboard's own key is this view's return key (its owner finishes or resigns, a line
+    // break is never typed by it); the owner raises the keyboard on a tap, asking its delegate.
+    ui::SoftKeyboard::setReturnKey(this, ui::SoftKeyboard::ReturnKey::Done);
+    ui::SoftKeyboard::setRaisedOnTap(this, false);
     // Every edit goes through the owner's rule; an undo would bypass it.
     setUndoRedoEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -171,6 +171,11 @@ void QMXFaceView::layoutInner()
 
 void QMXFaceView::maxPageNum()
 {
+    // As many rows as the height given holds: four in a full-height picker, two in a flat one,
+    // fewer when even those would overlap. A picker made for portrait and then flattened across
+    // a landscape window lays its rows out for its new height.
+    const int wanted = height() >= 150 ? 4 : 2;
+    m_maxRow = std::max(1, std::min(wanted, m_svFace->height() / kCellHeight));
     const float w = float(width());
     m_maxRank = int((w - m_horizontalSpacing) / (m_horizontalSpacing + float(kCellWidth)));
     m_horizontalSpacing = (w - float(m_maxRank * kCellWidth)) / float(m_maxRank + 1);

@@ -279,6 +279,13 @@ void SendMsgAndFaceView::attachTextView()
     d.willChangeHeight = [this](HPGrowingTextView *, float h) { willChangeHeight(h); };
     d.growingTextViewClickFinish = [this](HPGrowingTextView *) { hideFaceViewAndKeyboard(); };
     m_textView->setDelegate(d);
+    // Whatever asks the window to end editing (a sheet about to show) puts the face and voice
+    // panels away with the keyboard, and the bar comes back to rest.
+    ui::SoftKeyboard::shared().setEndEditingHandler(m_textView->internalTextView(),
+                                                    [self = QPointer<SendMsgAndFaceView>(this)] {
+                                                        if (self)
+                                                            self->hideFaceViewAndKeyboard();
+                                                    });
 }
 
 void SendMsgAndFaceView::setTextView(HPGrowingTextView *view)
@@ -287,6 +294,8 @@ void SendMsgAndFaceView::setTextView(HPGrowingTextView *view)
         return;
     if (m_textView && m_textView->parentWidget() == m_msgView)
         m_textView->hide();
+    if (m_textView)
+        ui::SoftKeyboard::shared().setEndEditingHandler(m_textView->internalTextView(), {});
     m_textView = view;
     attachTextView();
 }
@@ -413,8 +422,22 @@ void SendMsgAndFaceView::showKeyboardView()
 
 void SendMsgAndFaceView::hideKeyboardView()
 {
-    if (m_keyboardType != 1 && m_keyboardType != 2)
+    if (m_keyboardType == 3) {
+        // A panel was chosen, and the keyboard went away without the bar closing it (its own Done
+        // key, Esc, the screen): the bar comes down all the same, keeping its text, ready for the
+        // next opening by any of its ways in.
+        if (m_textView->isFirstResponder())
+            return;
+        icon(m_btnRecord)->setSelected(false);
+        icon(m_btnAddFace)->setSelected(false);
+        m_textView->setInputView(nullptr);
+        setTextInteractive(true);
+    } else if (m_keyboardType != 1 && m_keyboardType != 2) {
         return;
+    }
+    // The stock matches stand above the raised bar only: they go with the keyboard, whatever put
+    // it away, and take no taps after.
+    clearMonitorInputStockWithSearch(true);
     m_lastKeyboardType = m_keyboardType;
     m_keyboardType = 0;
     QPointer<SendMsgAndFaceView> self(this);

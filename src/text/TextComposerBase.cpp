@@ -10,6 +10,7 @@
 #include "platform/Palette.h"
 #include "toolkit/ComposerColors.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Window.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
 
@@ -19,6 +20,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 QString TextComposerBase::stockMention(const QString &shortName, const QString &fullCode)
 {
@@ -42,14 +45,24 @@ TextComposerBase::~TextComposerBase()
         m_textView->resignFirstResponder();
 }
 
+int TextComposerBase::fieldHeight(int top, int below)
+{
+    const int barTop = ui::Window::mainScreenBounds().height() - ui::SoftKeyboard::kPortraitHeight - kAccessoryHeight;
+    int lines = 4;
+    while (lines > 2 && top + 16 + 20 * lines + below > barTop)
+        --lines;
+    return 16 + 20 * lines;
+}
+
 void TextComposerBase::setUpEditor(const QRect &frame, qint64 limit, const QString &placeholder, bool showCount)
 {
     m_textView = new HPGrowingTextView(frame, this);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setBorderColor(Qt::transparent, 1);
     m_textView->setMaxTextLimitCount(limit);
-    m_textView->setMinNumberOfLines(4);
-    m_textView->setMaxNumberOfLines(4);
+    const int lines = std::max(1, HPGrowingTextView::linesForLayoutHeight(frame.height()));
+    m_textView->setMinNumberOfLines(lines);
+    m_textView->setMaxNumberOfLines(lines);
     m_textView->setPlaceHolder(placeholder);
     m_textView->setFrame(frame);
     if (QLabel *count = m_textView->textCountLabel())

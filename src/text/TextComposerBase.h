@@ -39,6 +39,9 @@ public:
     static inline const QString FeedScreen = QStringLiteral("NewFriendViewController");
     // The stock mention a pick inserts.
     static QString stockMention(const QString &shortName, const QString &fullCode);
+    // The height of a field of four lines at `top`, or of fewer (at least two) when `below` points
+    // under it would otherwise lie under the accessory bar over the keyboard on this window.
+    static int fieldHeight(int top, int below);
 
     explicit TextComposerBase(QWidget *parent = nullptr);
     ~TextComposerBase() override;
@@ -72,8 +75,8 @@ public:
     bool posted() const { return m_posted; }
 
 protected:
-    // The text view at `frame` with its limit and placeholder, the input bar behind it, and the
-    // accessory bar. `showCount` keeps the text view's count label.
+    // The text view at `frame` (as many lines as its height holds) with its limit and placeholder,
+    // the input bar behind it, and the accessory bar. `showCount` keeps the text view's count label.
     void setUpEditor(const QRect &frame, qint64 limit, const QString &placeholder, bool showCount);
     // A key of the accessory bar at x, showing the bundle picture (its selected picture when the
     // key is checked; the text when a picture is missing).

@@ -87,6 +87,15 @@ int QMXCarousel::currentItemIndex() const
     return m_wrap ? wrapIndex(nearest) : std::clamp(nearest, 0, m_count - 1);
 }
 
+bool QMXCarousel::scrollsSideways(int dx) const
+{
+    if (!m_scrollEnabled || m_count < 2 || dx == 0)
+        return false;
+    if (m_wrap)
+        return true;
+    return dx > 0 ? m_offset > 0 : m_offset < m_count - 1;
+}
+
 void QMXCarousel::reloadData()
 {
     // Every shown view becomes reusable and is asked for again.

@@ -13,6 +13,8 @@
 //     carousel->setType(QMXCarousel::Rotary);
 //     carousel->reloadData();
 //     carousel->scrollToItemAtIndex(2, false);
+#include "core/SidewaysScroller.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -44,7 +46,7 @@ public:
     virtual void carouselCurrentItemIndexDidChange(QMXCarousel *carousel) { Q_UNUSED(carousel) }
 };
 
-class QMXCarousel : public QWidget {
+class QMXCarousel : public QWidget, public SidewaysScroller {
     Q_OBJECT
 public:
     enum Type { Linear, Rotary };
@@ -73,6 +75,10 @@ public:
     // How much of a flick's speed carries the carousel on after the finger lifts (0 none, 1 all).
     double decelerationRate() const { return m_decelerationRate; }
     void setDecelerationRate(double rate) { m_decelerationRate = qBound(0.0, rate, 1.0); }
+
+    // A finger moving right turns towards the first item: there must be one before the front one
+    // (or the list wraps); moving left, one after it.
+    bool scrollsSideways(int dx) const override;
 
     // Asks the data source again for the count and every shown view.
     void reloadData();

@@ -90,8 +90,15 @@ QSize QMXDropdownMenu::contentSizeFor(int widestTitle, int count, bool withIcons
 {
     const int w = widestTitle + (withIcons ? IconWidth : 0);
     QSize size(w + FrameWidth, current.height());
-    if (count <= MaxRowsWithoutScrolling)
+    if (count <= MaxRowsWithoutScrolling) {
         size.setHeight(count * RowHeight + FrameHeight);
+        return size;
+    }
+    // More rows than fit: the list scrolls in the height the popover had, cut so that the last row
+    // in sight shows half of itself. A row cut by a few points looks whole and hides that more
+    // rows follow; a half row tells it.
+    const int wholeRows = qMax(1, int(std::floor(double(current.height() - FrameHeight) / RowHeight - 0.5)));
+    size.setHeight(wholeRows * RowHeight + RowHeight / 2 + FrameHeight);
     return size;
 }
 

@@ -71,7 +71,9 @@ public:
     ui::TableView *tableView() const { return m_tableView; }
 
     // The popover content size for titles whose widest measures `widestTitle` points: with icons
-    // 36 more; with at most 5 titles count x 44 + 45 high, else `current`'s height.
+    // 36 more; with at most 5 titles count x 44 + 45 high, else at most `current`'s height, cut
+    // so that the list shows whole rows and then half of the next one (5.5 rows in the 300 points
+    // a popover starts with).
     static QSize contentSizeFor(int widestTitle, int count, bool withIcons, const QSize &current);
     // The width of a title in the system font of size 16, rounded up to whole points.
     static int titleWidth(const QString &title);

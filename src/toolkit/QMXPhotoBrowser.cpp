@@ -117,9 +117,8 @@ void QMXPhotoBrowser::actionButtonPressed()
         titles << EditTitle;
     auto *sheet = new ui::ActionSheet(QString(), CancelTitle, QString(), titles, this);
     m_actionSheet = sheet;
-    const int editIndex = m_displayEditButton ? sheet->firstOtherButtonIndex() : -2;
-    sheet->setClickedCallback([this, editIndex](ui::ActionSheet &, int index) {
-        if (index == editIndex)
+    sheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+        if (key == EditTitle)
             emit editRequested(m_current);
     });
     sheet->showInView(this);
@@ -153,15 +152,16 @@ void QMXPhotoBrowser::dismiss()
 
 void QMXPhotoBrowser::showActionSheet()
 {
-    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                      {QStringLiteral("保存到手机"), QStringLiteral("复制到剪切板")}, this);
+    const QString save = QStringLiteral("保存到手机");
+    const QString copy = QStringLiteral("复制到剪切板");
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), {save, copy}, this);
     sheet->setObjectName(QStringLiteral("photoSheet"));
-    sheet->setClickedCallback([guard = QPointer<QMXPhotoBrowser>(this)](ui::ActionSheet &, int index) {
+    sheet->setChosenCallback([guard = QPointer<QMXPhotoBrowser>(this), save, copy](ui::ActionSheet &, const QString &key) {
         if (!guard)
             return;
-        if (index == 0)
+        if (key == save)
             guard->saveCurrentPhoto();
-        else if (index == 1)
+        else if (key == copy)
             guard->copyCurrentPhoto();
     });
     sheet->showInView(this);

@@ -350,8 +350,8 @@ void QMXRecordView::reRecordAction()
         stopPlayRecord();
     auto *sheet = new ui::ActionSheet(ReRecordTitle, QStringLiteral("取消"), QStringLiteral("重录"), {}, window());
     QPointer<QMXRecordView> self(this);
-    sheet->setClickedCallback([self](ui::ActionSheet &s, int index) {
-        if (self && index == s.destructiveButtonIndex())
+    sheet->setChosenCallback([self](ui::ActionSheet &, const QString &key) {
+        if (self && key == QStringLiteral("重录"))
             self->deleteRecordFile();
     });
     sheet->show();

@@ -571,10 +571,10 @@ void DivarazuCommentPage::showSheet()
     if (!m_replyAndDelActionSheet) {
         m_replyAndDelActionSheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(),
                                                        {QStringLiteral("回复"), QStringLiteral("删除")}, this);
-        m_replyAndDelActionSheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
-            if (index == sheet.firstOtherButtonIndex())
+        m_replyAndDelActionSheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+            if (key == QStringLiteral("回复"))
                 replyMessage();
-            else if (index == sheet.firstOtherButtonIndex() + 1)
+            else if (key == QStringLiteral("删除"))
                 deleteMessage();
         });
     }

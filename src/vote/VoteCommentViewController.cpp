@@ -328,8 +328,12 @@ void VoteCommentViewController::didSelectRowAtIndexPath(ui::TableView *tableView
         m_fucnSheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(),
                                           {QStringLiteral("回复"), QStringLiteral("删除")}, this);
         m_fucnSheet->setObjectName(QStringLiteral("fucnSheet"));
-        m_fucnSheet->setClickedCallback(
-            [this](ui::ActionSheet &sheet, int index) { sheetButtonChosen(index - sheet.firstOtherButtonIndex()); });
+        m_fucnSheet->setChosenCallback([this](ui::ActionSheet &, const QString &key) {
+            if (key == QStringLiteral("回复"))
+                sheetButtonChosen(0);
+            else if (key == QStringLiteral("删除"))
+                sheetButtonChosen(1);
+        });
     }
     m_fucnSheet->showInView(this);
 }

@@ -5,6 +5,7 @@
 #include "platform/Bundle.h"
 #include "platform/PageControl.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 
 #include "SignInScreenFixture.h"
 #include "support/Contrast.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -415,6 +417,29 @@ TEST_P(FreshTourTest, EveryTitleLiesOnTheDarkBackdropOfItsPicture)
             }
         EXPECT_GE(weakest, 4.5) << "white on " << under.pixelColor(at).name().toStdString() << " at (" << at.x() / dpr
                                 << ", " << at.y() / dpr << ")";
+    }
+}
+
+// Both picture layers draw their picture whole inside the window, in the proportions it was drawn
+// in (the standard phone's), from the window's top: on the shorter phone nothing of its top is cut.
+TEST_P(FreshTourTest, ThePicturesLieWholeInsideTheWindow)
+{
+    auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
+    ASSERT_NE(index, nullptr);
+    QWidget *window = m_delegate->window();
+    const QSize standard = ui::Window::standardScreenSize();
+    for (LoginIndexLayerView *layer : {index->frontLayerView(), index->backLayerView()}) {
+        ASSERT_NE(layer, nullptr);
+        SCOPED_TRACE(layer == index->frontLayerView() ? "front" : "back");
+        const QRect inLayer = layer->pictureFrame();
+        const QRect drawn(layer->mapTo(window, inLayer.topLeft()), inLayer.size());
+        EXPECT_TRUE(window->rect().contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                                                    << drawn.height() << " in " << window->width() << "x" << window->height();
+        // Its proportions within a point's rounding.
+        EXPECT_LE(std::abs(drawn.width() * standard.height() - drawn.height() * standard.width()), standard.height());
+        // Its top is not cut, and it is not shrunk to a corner: at least half the window's width.
+        EXPECT_EQ(drawn.y(), layer->mapTo(window, QPoint(0, 0)).y());
+        EXPECT_GE(drawn.width(), window->width() / 2);
     }
 }
 

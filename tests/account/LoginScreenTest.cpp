@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "core/CommonUtil.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -199,10 +200,18 @@ TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
     const int most568 = most(92);
 
     LoginViewController *login = openLogin();
-    login->accountTextField()->setFocus();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return login->isKeyboardShown(); }));
+    qmxtest::tap(login->accountTextField());
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        return login->isKeyboardShown() && ui::SoftKeyboard::shared().isFirstResponder(login->accountTextField());
+    }));
+    qmxtest::waitForAnimations(login->window(), 3000);
     EXPECT_EQ(panelFrame(login), QRect(0, -64, 320, 568));
+    // The bar stands on top of the keyboard.
     EXPECT_FALSE(login->toolBar()->isHidden());
+    QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(login->toolBar()->mapTo(login->window(), QPoint(0, login->toolBar()->height())).y(),
+              keyboard->mapTo(login->window(), QPoint(0, 0)).y());
     EXPECT_FALSE(login->toolBar()->previousItem()->isEnabled());
     EXPECT_TRUE(login->toolBar()->nextItem()->isEnabled());
     // The other ways take no touches while the keyboard is up.
@@ -237,6 +246,43 @@ TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
     qmxtest::tap(login, QPoint(160, 160));
     EXPECT_EQ(panelFrame(login), QRect(0, 0, 320, 568));
     EXPECT_FALSE(login->passwordTextField()->hasFocus());
+}
+
+// The keyboard's own key, as a finger taps it: on the account field it hands the keyboard on to
+// the password with the bar on top; on the empty password it puts the keyboard away, and the
+// screen comes back to rest with it. A field focused without the keyboard shows no bar.
+TEST_F(LoginScreenTest, TheKeyboardsOwnKeyMovesOnAndThenBringsTheScreenToRest)
+{
+    LoginViewController *login = openLogin();
+    login->passwordTextField()->setFocus();
+    qmxtest::wait(20);
+    EXPECT_TRUE(login->toolBar()->isHidden());
+
+    login->passwordTextField()->clearFocus();
+    ui::SoftKeyboard &keyboard = ui::SoftKeyboard::shared();
+    const auto pressOwnKey = [&keyboard, login] {
+        // Once the keyboard has come up, where the finger finds its key.
+        qmxtest::waitForAnimations(login->window(), 3000);
+        QWidget *panel = keyboard.currentPanel();
+        ASSERT_NE(panel, nullptr);
+        qmxtest::tap(panel, ui::SoftKeyboard::plainDoneKey(panel->size(), keyboard.plainPad()).center().toPoint());
+    };
+    qmxtest::tap(login->accountTextField());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard.isFirstResponder(login->accountTextField()); }));
+    qmxtest::typeText(login->accountTextField(), QStringLiteral("13800138000"));
+    pressOwnKey();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard.isFirstResponder(login->passwordTextField()); }));
+    qmxtest::waitForAnimations(login->window(), 3000);
+    EXPECT_TRUE(login->isKeyboardShown());
+    EXPECT_FALSE(login->toolBar()->isHidden());
+    EXPECT_EQ(panelFrame(login).y(), LoginViewController::raisedTop(2, 568));
+
+    pressOwnKey();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !keyboard.firstResponder(); }));
+    qmxtest::waitForAnimations(login->window(), 3000);
+    EXPECT_EQ(panelFrame(login), QRect(0, 0, 320, 568));
+    EXPECT_FALSE(login->isKeyboardShown());
+    EXPECT_TRUE(login->toolBar()->isHidden());
 }
 
 TEST_F(LoginScreenTest, WithWeChatTheThreeWaysStandInARow)

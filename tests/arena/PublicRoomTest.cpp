@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -619,6 +620,57 @@ TEST_F(PublicRoomTest, TheTopBarsNamesScoresAndPriceStandApartOnBothPhones)
         EXPECT_GE(inks.at(1).left() - inks.at(0).right() - 1, space);
         EXPECT_GE(inks.at(5).left() - inks.at(4).right() - 1, space);
         qmxtest::screenshot(room, QStringLiteral("public_room_top_bar_%1").arg(width));
+    }
+}
+
+// The phrase panel on both turned phones: every phrase stands inside it clear of its right edge,
+// the panel inside the window; a tap beside it closes it and does nothing else, and so does a
+// second tap on its key.
+TEST_F(PublicRoomTest, ThePhrasePanelHoldsItsPhrasesAndClosesOnATapBesideIt)
+{
+    for (const int width : {568, 480}) {
+        SCOPED_TRACE(width);
+        const qmxtest::ScopedScreenSetting phone(QSize(320, width));
+        rooms.clear();
+        game->clearLog();
+        Room *room = playingRoom(width);
+        device.clock->advance(3.0);
+        for (int i = 0; i < 3; ++i)
+            push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10.0 + i * 0.1, 9.9)}});
+        ASSERT_TRUE(waitLong([&] { return room->count() == 3; }));
+        const PublicRoomViews &v = room->views();
+        const struct Close {
+            const char *name;
+            std::function<void()> tap;
+        } closes[] = {
+            {"a tap on the chart", [&] { qmxtest::tap(room, QPoint(60, 140)); }},
+            {"a tap beside the buttons", [&] { qmxtest::tap(room, QPoint(width / 2, 300)); }},
+            {"its key again", [&] { qmxtest::tap(v.btnFace); }},
+        };
+        for (const Close &close : closes) {
+            SCOPED_TRACE(close.name);
+            qmxtest::tap(v.btnFace);
+            ASSERT_TRUE(room->isQuickShown());
+            qmxtest::waitForAnimations(room, 3000);
+            QTableWidget *panel = v.tvQuick;
+            ASSERT_TRUE(panel->isVisible());
+            const QRect inWindow(panel->mapTo(room->window(), QPoint(0, 0)), panel->size());
+            EXPECT_TRUE(room->window()->rect().contains(inWindow)) << "the panel leaves the window";
+            for (int row = 0; row < panel->rowCount(); ++row) {
+                auto *label = qobject_cast<QLabel *>(panel->cellWidget(row, 0));
+                ASSERT_NE(label, nullptr);
+                // The phrase's ink ends left of the panel's edge, with room to spare.
+                const int textRight = label->mapTo(panel, QPoint(0, 0)).x() + 6
+                                      + QFontMetrics(label->font()).horizontalAdvance(label->text());
+                EXPECT_LE(textRight, panel->width() - 4) << label->text().toStdString() << " touches the edge";
+            }
+            close.tap();
+            EXPECT_FALSE(room->isQuickShown()) << "the panel stays open";
+            qmxtest::waitForAnimations(room, 3000);
+            qmxtest::wait(10);
+            EXPECT_FALSE(panel->isVisible());
+            EXPECT_EQ(room->play().type, 0) << "the tap beside the panel traded";
+        }
     }
 }
 

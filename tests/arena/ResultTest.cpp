@@ -13,6 +13,7 @@
 #include "platform/AlertView.h"
 #include "platform/IdleTimer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PaintedTexts.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/TableViewCell.h"
@@ -20,6 +21,8 @@
 #include "platform/View.h"
 #include "support/BackingStore.h"
 #include "support/Contrast.h"
+#include "support/DrawnInk.h"
+#include "support/DrawnText.h"
 #include "support/MenuOverScreen.h"
 #include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
@@ -27,6 +30,7 @@
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/WBShareButton.h"
 
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -538,6 +542,31 @@ TEST_F(ResultTest, TheTableEndsWhereTheRaisedBarBegins)
 
 namespace {
 
+// Whether a toast on `window` shows `text`: its strokes on the window's picture, against the same
+// place painted with that text left out.
+bool toastTextDrawn(QWidget *window, const QString &text)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ui::paintedtexts::Collection collection;
+    window->grab();
+    for (const ui::paintedtexts::PaintedText &painted : collection.texts()) {
+        if (painted.text != text || !qobject_cast<ui::Toast *>(painted.widget.data()) || !painted.widget->isVisible())
+            continue;
+        const QRect rect = QRect(painted.widget->mapTo(window, painted.rect.topLeft()), painted.rect.size())
+                               .intersected(window->rect());
+        if (rect.isEmpty())
+            continue;
+        const QImage shown = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.leaveOut(painted);
+        const QImage without = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        collection.putBack();
+        if (qmxtest::measureText(shown, without).ink > 0)
+            return true;
+    }
+    return false;
+}
+
 // The result screen on each phone, turned: 568 x 320 and 480 x 320.
 class ResultSizesTest : public ResultTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
 protected:
@@ -613,6 +642,78 @@ TEST_P(ResultSizesTest, TheInputBarsFaceKeyReadsAndItsFieldLiesInsideTheWindow)
                                                 << window->height();
     EXPECT_TRUE(window->rect().contains(qmxtest::frameInWindow(bar)));
     EXPECT_TRUE(window->rect().contains(qmxtest::frameInWindow(bar->btnSendMsg())));
+}
+
+// Opened with no game (by its name alone): each share row says there is no game to share and opens
+// no replay, which would have nothing to share.
+TEST_P(ResultSizesTest, AShareRowWithoutAGameSaysSoAndOpensNothing)
+{
+    QMXCache::shareQMXCache().removeCacheValueForKey(arenakeys::Model);
+    KlinearenaResult *r = present(false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->klineArena());
+    WBShareButton *button = r->shareButton();
+    const QStringList titles = button->menuRows();
+    ASSERT_EQ(titles.size(), 5);
+    for (int row = 0; row < titles.size(); ++row) {
+        SCOPED_TRACE(titles.at(row).toStdString());
+        qmxtest::OpenedMenu opened = qmxtest::openMenuByTap(button, [button] { return button->menu(); }, titles);
+        ASSERT_EQ(opened.rowCentres.size(), titles.size());
+        qmxtest::tap(opened.window, opened.rowCentres.at(row));
+        ASSERT_TRUE(qmxtest::menuClosed(opened));
+        EXPECT_TRUE(qmxtest::waitFor(
+            [r] { return toastTextDrawn(r->window(), KlinearenaResult::NoGameToShareText); }, 5000));
+        EXPECT_TRUE(r->lastOpened().isEmpty());
+        EXPECT_EQ(landscape()->topViewController(), r);
+        EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).isValid());
+        if (ui::Toast *toast = ui::Toast::current(r->mainView()))
+            delete toast;
+    }
+}
+
+// A player's name and yield on the turned phone: the yield shows whole and the name, shortened when
+// it must be, ends before it.
+TEST_P(ResultSizesTest, ANameEndsBeforeItsYieldWhichShowsWhole)
+{
+    KlinearenaResult *r = openTurned();
+    ASSERT_NE(r, nullptr);
+    struct Case {
+        const char *name;
+        const char *score;
+    };
+    const Case cases[] = {{"江南价投", "-11.77"}, {"短线小鹿爱追高的老周", "-1234.56"}, {"老周", "12.50"}};
+    QVariantList parts;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        parts << QVariantMap{{"userId", 20001 + i}, {"name", QString::fromUtf8(cases[i].name)},
+                             {"score", QString::fromLatin1(cases[i].score)}, {"isPart", "1"}};
+    r->reqResultFinished(QVariantMap{{"resultList", parts}, {"cList", QVariantList{}}});
+    ASSERT_EQ(r->resultArray().size(), int(std::size(cases)));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ui::TableViewCell *cell = r->tvPart()->cellForRowAtIndexPath(ui::IndexPath(0, i));
+        ASSERT_NE(cell, nullptr) << "row " << i << " not shown";
+        auto *name = qobject_cast<QLabel *>(ui::viewWithTag(cell, 2));
+        auto *yield = qobject_cast<QLabel *>(ui::viewWithTag(cell, 3));
+        ASSERT_TRUE(name && yield);
+        ASSERT_EQ(yield->text(), KlinearenaResult::yieldText(r->resultArray().at(i)));
+        const QRect nameInk = qmxtest::drawnTextBounds(name).translated(name->mapTo(cell, QPoint(0, 0)));
+        const QRect yieldInk = qmxtest::drawnTextBounds(yield);
+        ASSERT_FALSE(nameInk.isEmpty());
+        ASSERT_FALSE(yieldInk.isEmpty());
+        // Whole: as wide as the number set in its font, and clear of the label's edges.
+        const int advance = QFontMetrics(yield->font()).horizontalAdvance(yield->text());
+        EXPECT_LE(advance, yield->contentsRect().width()) << "the yield's label cuts " << yield->text().toStdString();
+        EXPECT_GE(yieldInk.width(), advance - 4);
+        EXPECT_GT(yieldInk.left(), 0);
+        EXPECT_LT(yieldInk.right(), yield->width() - 1);
+        const QRect yieldInCell = yieldInk.translated(yield->mapTo(cell, QPoint(0, 0)));
+        EXPECT_LT(nameInk.right(), yieldInCell.left()) << "name ends at " << nameInk.right() << ", yield starts at "
+                                                       << yieldInCell.left();
+        EXPECT_TRUE(cell->rect().contains(yieldInCell));
+    }
+    qmxtest::screenshot(r->window(), QStringLiteral("arena_result_yields_%1").arg(QLatin1String(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ResultSizesTest, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);

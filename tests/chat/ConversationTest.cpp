@@ -692,6 +692,38 @@ TEST_F(Conversation, TheMenuCopiesAndDeletes)
     EXPECT_EQ(ChatSQLModel::selectCountChatDetailListByMyUserId(First, topic), 1);
 }
 
+// A message's long press, with the mouse held on its text and let go, as the window system
+// delivers it: the menu that opens during the press takes its release. The next long press on the
+// same text shows the menu again, every time.
+TEST_F(Conversation, ALongPressShowsTheMenuEveryTime)
+{
+    const QString topic = chats->createTopic({First, Second}, false);
+    chats->addMessage(topic, Second, QStringLiteral("长按我"));
+    ChatViewController *chat = openChat(topic);
+    ASSERT_NE(chat, nullptr);
+    window()->show();
+    ChatTableView *table = chat->chatTableView();
+    ASSERT_EQ(table->chatDetailList().size(), 1);
+    auto *cell = qobject_cast<ChatBaseCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    QWidget *bubble = cell->getChatBubbleView();
+    const qmxtest::PopupGrab grab;
+    QPointer<QMenu> previous;
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        const bool shown = qmxtest::pressUntil(bubble, bubble->rect().center(), [&previous] {
+            QMenu *menu = ui::EditMenu::current();
+            return menu && menu != previous && menu->isVisible();
+        });
+        ASSERT_TRUE(shown) << "the long press showed no menu";
+        EXPECT_EQ(qmxtest::editMenuTitles(), (QStringList{ChatTableView::CopyText, ChatTableView::DeleteText}));
+        previous = ui::EditMenu::current();
+        EXPECT_TRUE(previous->isVisible()) << "the release closed the menu";
+    }
+    ui::EditMenu::hide();
+    EXPECT_EQ(table->chatDetailList().size(), 1) << "a release chose an item";
+}
+
 TEST_F(Conversation, OpeningParametersAndTitles)
 {
     const QString topic = pairTopic();

@@ -2,15 +2,18 @@
 #include "core/QMXBaseViewController.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXWindow.h"
+#include "core/SidewaysScroller.h"
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollView.h"
 
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,17 @@ class QMXOptionsBar : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+};
+
+// A strip that turns sideways by itself, not a scroll view: it says whether it can turn to the right.
+class TurningStrip : public QWidget, public SidewaysScroller {
+    Q_OBJECT
+public:
+    TurningStrip(bool turnsRight, QWidget *parent) : QWidget(parent), m_turnsRight(turnsRight) {}
+    bool scrollsSideways(int dx) const override { return dx > 0 ? m_turnsRight : true; }
+
+private:
+    bool m_turnsRight;
 };
 
 class SwipeBackTest : public ::testing::Test {
@@ -268,6 +282,63 @@ TEST_F(SwipeBackTest, NoDragOnChartsOnTheRootOrWhereTheScreenForbidsIt)
     dragBy(QPoint(50, 400), 100);
     EXPECT_EQ(m_posts, QStringList());
     EXPECT_EQ(m_navigation->count(), 2);
+}
+
+// A drag to the right that begins on something that scrolls that way itself (a pager past its
+// first page, anything inside it, a strip that can turn right) is left to it and the screen stays;
+// on a pager at its first page, on a list that scrolls only up and down, or on a strip that cannot
+// turn right, it takes the screen back.
+TEST_F(SwipeBackTest, ADragRightOnWhatScrollsThatWayIsLeftToIt)
+{
+    struct Case {
+        const char *where;
+        QPoint from;
+        int pagerPage; // the page the pager shows before the drag
+        bool goesBack;
+    } cases[] = {
+        {"on the pager past its first page", {100, 120}, 1, false},
+        {"on a key inside the pager past its first page", {150, 190}, 1, false},
+        {"on the pager at its first page", {100, 120}, 0, true},
+        {"on a list that scrolls up and down", {100, 300}, 1, true},
+        {"on a strip that can turn right", {100, 400}, 1, false},
+        {"on a strip that cannot", {100, 450}, 1, true},
+        {"on the plain screen", {100, 520}, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        while (m_navigation->count() < 2)
+            pushSettled(new Screen);
+        auto *screen = new Screen;
+        auto *pager = new ui::ScrollView(screen);
+        pager->setGeometry(0, 80, 320, 150);
+        pager->setPagingEnabled(true);
+        pager->setContentSize(QSizeF(3 * 320, 150));
+        auto *key = new QPushButton(QStringLiteral("key"), pager->contentView());
+        key->setGeometry(320 + 100, 80, 100, 60);
+        auto *list = new ui::ScrollView(screen);
+        list->setGeometry(0, 250, 320, 120);
+        list->setContentSize(QSizeF(320, 1000));
+        (new TurningStrip(true, screen))->setGeometry(0, 380, 320, 40);
+        (new TurningStrip(false, screen))->setGeometry(0, 430, 320, 40);
+        pushSettled(screen);
+        pager->setContentOffset(QPointF(c.pagerPage * 320, 0));
+        QCoreApplication::processEvents();
+        if (c.pagerPage == 1) {
+            ASSERT_EQ(m_window->childAt(QPoint(150, 190)), key);
+        }
+        m_posts.clear();
+        qmxtest::drag(m_window.get(), c.from, c.from + QPoint(160, 0), 16, 320);
+        ASSERT_TRUE(qmxtest::waitFor([pager] { return !pager->isDragging() && !pager->isDecelerating() && !pager->isScrollAnimating(); }, 5000));
+        qmxtest::wait(20);
+        EXPECT_EQ(posts(DragBackBegan), c.goesBack ? 1 : 0);
+        EXPECT_EQ(m_navigation->topViewController() != screen, c.goesBack);
+        if (c.from.y() < 250 && !c.goesBack) {
+            EXPECT_EQ(pager->contentOffset().x(), (c.pagerPage - 1) * 320) << "the page did not turn back";
+        }
+        if (!c.goesBack)
+            m_navigation->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(SwipeBackTest, RecognizerRestsAfterEveryStackChange)

@@ -15,10 +15,19 @@
 #include "platform/Animation.h"
 #include "platform/PhotoPicker.h"
 #include "platform/Services.h"
+#include "platform/SoftKeyboard.h"
+#include "platform/TableView.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
+#include "text/SendMsgAndFaceView.h"
 #include "toolkit/ComposerPictures.h"
+#include "toolkit/ZizidoZiduraAddImageIcon.h"
+#include "support/BackingStore.h"
+#include "support/Contrast.h"
+#include "support/DrawnText.h"
+#include "support/PhoneSizes.h"
+#include "support/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,9 +35,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QThreadPool>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeZone>
 
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -374,6 +387,34 @@ TEST_F(FeedComposersTest, APictureSourceClosesThePanelAndTheTextTakesTheNextTap)
                                 [composer] { return int(composer->imageArray().size()); });
 }
 
+// A stock typed in the post's text lists its matches above the keyboard; the keyboard's own Done
+// takes them away with it: nothing floats over the composer, and a tap where they stood picks
+// nothing.
+TEST_F(FeedComposersTest, TheStockMatchesGoWithTheKeyboard)
+{
+    nav()->window()->show();
+    Create *composer = openComposer<Create>(Create::ClassName);
+    ASSERT_TRUE(composer);
+    qmxtest::waitForAnimations(nav()->window());
+    QWidget *field = composer->textView()->internalTextView();
+    qmxtest::tap(field);
+    ASSERT_TRUE(composer->textView()->isFirstResponder());
+    QTest::keyClicks(field, QStringLiteral("good pc"));
+    ui::TableView *matches = composer->msgView()->tvStock();
+    ASSERT_NE(matches, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->isVisible() && matches->height() > 0; })) << "nothing matched";
+    const QString typed = composer->textView()->text();
+    const QPoint firstMatch = matches->mapTo(nav()->window(), QPoint(matches->width() / 2, 10));
+    QWidget *keys = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keys, nullptr);
+    qmxtest::tap(keys, ui::SoftKeyboard::plainDoneKey(keys->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    qmxtest::waitForAnimations(nav()->window());
+    EXPECT_FALSE(composer->textView()->isFirstResponder());
+    EXPECT_FALSE(matches->isVisible() && matches->height() > 0) << "the matches float over the composer";
+    qmxtest::tap(nav()->window(), firstMatch);
+    EXPECT_EQ(composer->textView()->text(), typed) << "a tap where the matches stood picked a stock";
+}
+
 TEST_F(FeedComposersTest, RefusedTextsSendNothing)
 {
     Create *composer = openComposer<Create>(Create::ClassName);
@@ -650,5 +691,120 @@ TEST_F(FeedComposersTest, AFailedShareKeepsTheCommentAndTheCard)
     nav()->finishTransition();
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == host; }, 5000));
 }
+
+// The two composers on each phone, the keyboard raised by a tap on their field.
+class ComposerSizesTest : public FeedComposersTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    ComposerSizesTest() { m_screen.emplace(GetParam().size); }
+    void SetUp() override
+    {
+        FeedComposersTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(host->window()->size(), GetParam().size);
+    }
+    void TearDown() override
+    {
+        FeedComposersTest::TearDown();
+        m_screen.reset();
+    }
+    // The composer opened as the sharing screens open it, filling the window.
+    template <class Screen>
+    Screen *openInWindow(const QString &name)
+    {
+        host->pageToViewControllerForName(name, false);
+        nav()->finishTransition();
+        auto *screen = qobject_cast<Screen *>(nav()->topViewController());
+        if (screen)
+            qmxtest::waitForAnimations(screen->window(), 3000);
+        return screen;
+    }
+    // A tap on the composer's field, and the keyboard and its bar settled.
+    static bool tapField(TextComposerBase *composer)
+    {
+        qmxtest::tap(composer->textView()->internalTextView());
+        if (!qmxtest::waitFor([composer] { return composer->textView()->isFirstResponder(); }, 3000))
+            return false;
+        qmxtest::waitForAnimations(composer->window(), 3000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return composer->accessoryBar()->isVisible();
+    }
+
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+// What the composer shares (the card, the first row of pictures) stays above the bar over the
+// keyboard once the field has it: the card's title is read from the screen.
+TEST_P(ComposerSizesTest, TheSharedCardAndTheFirstPicturesLieAboveTheKeyboardsBar)
+{
+    {
+        SCOPED_TRACE("the share composer's card");
+        zizidozidura::ShareCard card;
+        card.type = QStringLiteral("paper");
+        card.title = QStringLiteral("券商板块午后拉升");
+        card.content = QStringLiteral("午后券商股集体走强,两市成交额较昨日同期放大三成。");
+        card.pview = QStringLiteral("ArticleController");
+        card.param = QStringLiteral(R"({"paperId":101,"articleId":"7"})");
+        zizidozidura::putShareCard(card);
+        Share *composer = openInWindow<Share>(QStringLiteral("NewFriendShareViewController"));
+        ASSERT_TRUE(composer);
+        ASSERT_TRUE(tapField(composer));
+        const QRect bar = qmxtest::frameInWindow(composer->accessoryBar());
+        const QRect shared = qmxtest::frameInWindow(composer->shareView());
+        EXPECT_LT(shared.bottom(), bar.top()) << "card " << shared.y() << "+" << shared.height() << ", bar at " << bar.y();
+        EXPECT_TRUE(qmxtest::textDrawn(composer->lbShareTitle()));
+        qmxtest::screenshot(composer->window(), QStringLiteral("share_composer_keyboard_%1").arg(QLatin1String(GetParam().name)));
+        composer->backAction();
+        nav()->finishTransition();
+    }
+    {
+        SCOPED_TRACE("the post composer's pictures");
+        shareIntoComposer(QStringLiteral("分享一张图"), 2, false);
+        Create *composer = openInWindow<Create>(QStringLiteral("NewFriendCreateViewController"));
+        ASSERT_TRUE(composer);
+        ASSERT_TRUE(settled(composer));
+        ASSERT_EQ(composer->tiles().size(), 2);
+        ASSERT_TRUE(tapField(composer));
+        const QRect bar = qmxtest::frameInWindow(composer->accessoryBar());
+        for (ZizidoZiduraAddImageIcon *tile : composer->tiles()) {
+            const QRect shown = qmxtest::frameInWindow(tile);
+            EXPECT_TRUE(tile->isVisible());
+            EXPECT_LT(shown.bottom(), bar.top()) << "picture " << shown.y() << "+" << shown.height() << ", bar at " << bar.y();
+        }
+        qmxtest::screenshot(composer->window(), QStringLiteral("post_composer_keyboard_%1").arg(QLatin1String(GetParam().name)));
+    }
+}
+
+// A shared text longer than the field (an article's title line and its excerpt) opens at its start:
+// the caret before it, the title line whole at the field's top and drawn there.
+TEST_P(ComposerSizesTest, ASharedTextOpensWithItsTitleLineWhole)
+{
+    QString excerpt;
+    for (int i = 0; i < 6; ++i)
+        excerpt += QStringLiteral("午后券商股集体走强，两市成交额较昨日同期放大三成，北向资金净流入。");
+    shareIntoComposer(QStringLiteral("《券商板块午后拉升》\n") + excerpt, 0, false);
+    Create *composer = openInWindow<Create>(QStringLiteral("NewFriendCreateViewController"));
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(tapField(composer));
+    HPTextViewInternal *field = composer->textView()->internalTextView();
+    ASSERT_TRUE(field->document()->size().height() > field->viewport()->height()) << "the text fits the field";
+    QTextCursor start(field->document());
+    start.setPosition(0);
+    const QRect line = field->cursorRect(start);
+    const QRect viewport = field->viewport()->rect();
+    EXPECT_TRUE(viewport.contains(line)) << "the title line at " << line.y() << "+" << line.height() << " in a field "
+                                         << viewport.height() << " tall";
+    // Its strokes on the screen, in the line's band across the field.
+    const QRect band = QRect(field->viewport()->mapTo(composer->window(), QPoint(0, line.top())),
+                             QSize(viewport.width(), line.height()))
+                           .intersected(qmxtest::frameInWindow(field->viewport()));
+    ASSERT_FALSE(band.isEmpty());
+    const QImage shown = qmxtest::backingStore(composer->window());
+    const QColor ground = shown.pixelColor(band.topRight() + QPoint(-2, 0));
+    EXPECT_GE(qmxtest::strongestPixel(shown, band, ground).contrast, 3.0) << "no title drawn at the field's top";
+    qmxtest::screenshot(composer->window(), QStringLiteral("post_composer_shared_text_%1").arg(QLatin1String(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ComposerSizesTest, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

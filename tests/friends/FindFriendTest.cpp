@@ -10,6 +10,7 @@
 #include "platform/AlertView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScrollView.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/TableView.h"
 #include "toolkit/ShareService.h"
 #include "support/PhoneSizes.h"
@@ -150,6 +151,29 @@ TEST_F(FindFriendTest, TheKeywordChecks)
         screen->goBackWithAnimated(false);
         nav()->finishTransition();
     }
+}
+
+// The search as a finger does it: a tap on the field raises the keyboard, whose own key (搜索)
+// searches as the button beside the field does, and the keyboard goes down.
+TEST_F(FindFriendTest, ATapRaisesTheKeyboardWhoseOwnKeySearches)
+{
+    auto *finder = open<FindFriend>("FindFriend");
+    ASSERT_NE(finder, nullptr);
+    auto &keyboard = ui::SoftKeyboard::shared();
+    qmxtest::tap(finder->searchTextField());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard.isFirstResponder(finder->searchTextField()); }))
+        << "the tap raised no keyboard";
+    qmxtest::typeText(finder->searchTextField(), QStringLiteral("100"));
+    QWidget *keys = keyboard.currentPanel();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(qmxtest::waitForAnimations(keys->window()));
+    qmxtest::tap(keys, ui::SoftKeyboard::plainDoneKey(keys->size(), keyboard.plainPad()).center().toPoint());
+    ASSERT_TRUE(qmxtest::waitFor([this] { return qobject_cast<FindResult *>(nav()->topViewController()) != nullptr; }))
+        << "the key did not search";
+    auto *result = qobject_cast<FindResult *>(nav()->topViewController());
+    ASSERT_TRUE(qmxtest::waitFor([result] { return result->reqFinished(); }, 10000));
+    EXPECT_FALSE(result->tableData().isEmpty());
+    EXPECT_EQ(keyboard.firstResponder(), nullptr) << "the keyboard stays up over the results";
 }
 
 TEST_F(FindFriendTest, ResultsCountPageAndOpenAHomePage)

@@ -24,9 +24,11 @@
 #include "friends/TagItemView.h"
 #include "friends/FriendsPalette.h"
 #include "support/Contrast.h"
+#include "support/PhoneSizes.h"
 #include "platform/AddressBook.h"
 #include "platform/AlertView.h"
 #include "platform/SearchBar.h"
+#include "platform/ScrollView.h"
 #include "platform/SmsComposer.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -45,8 +47,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -266,8 +266,8 @@ protected:
 
     static QPushButton *tagButton(MyImpressionController *screen, bool chosen, int i)
     {
-        QScrollArea *area = chosen ? screen->upView() : screen->downView();
-        QWidget *item = ui::viewWithTag(area->widget(), (chosen ? MyImpressionController::ChosenTag
+        ui::ScrollView *area = chosen ? screen->upView() : screen->downView();
+        QWidget *item = ui::viewWithTag(area->contentView(), (chosen ? MyImpressionController::ChosenTag
                                                                 : MyImpressionController::OfferedTag) + i);
         return item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
     }
@@ -353,6 +353,22 @@ TEST_F(FriendDiscoveryTest, TheFirstRunNumberScreenHasNoWayBack)
 
 TEST_F(FriendDiscoveryTest, PeopleYouMayKnowFromTheHubWithTheirSources)
 {
+    // The account has uploaded the demo book from its phone and is bound to Sina Weibo and QQ, as
+    // are two people outside the book (one at each).
+    const QString me = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::NewDemoAccount)->userId;
+    const QHash<QString, QString> book = FriendDiscoveryStore::demoNumbers();
+    discovery->addNumbers(me, book);
+    accounts->bindIdentity(QStringLiteral("sinawb"), QStringLiteral("wb-me"), me);
+    accounts->bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-me"), me);
+    QStringList outside;
+    for (const StandinAccount &a : accounts->accounts())
+        if (a.userId != me && a.userId != SocialStore::Secretary && !book.contains(FriendDiscoveryStore::digitsOf(a.userAccount))
+            && !accounts->social().areFriends(me, a.userId))
+            outside << a.userId;
+    ASSERT_GE(outside.size(), 2);
+    accounts->bindIdentity(QStringLiteral("sinawb"), QStringLiteral("wb-other"), outside.at(0), QStringLiteral("阿杰的微博"));
+    accounts->bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-other"), outside.at(1));
+
     signIn(AccountStore::NewDemoAccount);
     nameSignedInUser();
     auto *hub = open<FindMainController>("FindMainController");
@@ -365,9 +381,16 @@ TEST_F(FriendDiscoveryTest, PeopleYouMayKnowFromTheHubWithTheirSources)
     EXPECT_EQ(standin().lastRequest("getKnow").field("phone"), "");
     EXPECT_TRUE(standin().lastRequest("getKnow").hasField("phone"));
     QStringList types;
-    for (const KnowUser &u : know->tableView()->itemList())
+    for (const KnowUser &u : know->tableView()->itemList()) {
         types << u.type;
-    // The demo friends' numbers are in the demo book; the others were found elsewhere.
+        if (u.knowUserId == outside.at(0)) {
+            EXPECT_EQ(u.type, "sinawb");
+        }
+        if (u.knowUserId == outside.at(1)) {
+            EXPECT_EQ(u.type, "qq");
+        }
+    }
+    // The demo friends' numbers are in the uploaded book; two more are known at Weibo and QQ.
     EXPECT_TRUE(types.contains("mb"));
     EXPECT_TRUE(types.contains("qq"));
     EXPECT_TRUE(types.contains("sinawb"));
@@ -478,8 +501,8 @@ TEST_F(FriendDiscoveryTest, TagsMoveBetweenTheAreasWithinTheLimits)
     press(tagButton(tags, true, 1));
     EXPECT_EQ(tags->tagData().last().tagName, QStringLiteral("短线高手"));
     EXPECT_EQ(tagButton(tags, false, int(tags->tagData().size()) - 1)->text(), QStringLiteral("短线高手"));
-    EXPECT_EQ(tags->upView()->widget()->height(), 91);
-    EXPECT_EQ(ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag + 4)->pos(), QPoint(112, 50));
+    EXPECT_EQ(tags->upView()->contentSize().height(), 91);
+    EXPECT_EQ(ui::viewWithTag(tags->downView()->contentView(), MyImpressionController::OfferedTag + 4)->pos(), QPoint(112, 50));
     qmxtest::screenshot(tags, "friends_discovery_tags");
     tags->rightButtonClicked();
     nav()->finishTransition();
@@ -540,11 +563,11 @@ TEST_F(FriendDiscoveryTest, APickedTagLeavesTheOtherKeysWhereTheyStand)
     };
     for (const PickCase &c : cases) {
         SCOPED_TRACE(c.what);
-        QScrollBar *offerBar = tags->downView()->verticalScrollBar();
-        offerBar->setValue(c.scrollDown ? offerBar->maximum() : 0);
+        ui::ScrollView *offer = tags->downView();
+        offer->setContentOffset(c.scrollDown ? offer->maximumContentOffset() : offer->minimumContentOffset());
         QCoreApplication::processEvents();
-        const int offset = offerBar->value();
-        ASSERT_EQ(offset > 0, c.scrollDown);
+        const QPointF offset = offer->contentOffset();
+        ASSERT_EQ(offset.y() > 0, c.scrollDown);
         const QList<QRect> chosenBefore = framesOf(true);
         const QList<QRect> offeredBefore = framesOf(false);
         const QList<QRect> &area = c.chosen ? chosenBefore : offeredBefore;
@@ -560,8 +583,8 @@ TEST_F(FriendDiscoveryTest, APickedTagLeavesTheOtherKeysWhereTheyStand)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(offerBar->value(), offset) << "the offer scrolled";
-        EXPECT_EQ(tags->upView()->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(offer->contentOffset(), offset) << "the offer scrolled";
+        EXPECT_EQ(tags->upView()->contentOffset(), tags->upView()->minimumContentOffset());
         const QList<QRect> chosenAfter = framesOf(true);
         const QList<QRect> offeredAfter = framesOf(false);
         // In the picked key's area, the keys before it stay and the later ones take their
@@ -583,6 +606,49 @@ TEST_F(FriendDiscoveryTest, APickedTagLeavesTheOtherKeysWhereTheyStand)
         EXPECT_EQ(moved->text(), name);
     }
 }
+
+// The offered tags are more than their area shows on either phone: a finger dragging up on the
+// area brings the last of them into sight, where a tap reaches it, and the screen stays.
+class ImpressionTagsOnPhones : public ::testing::WithParamInterface<qmxtest::PhoneSize>, public FriendDiscoveryTest {
+protected:
+    qmxtest::ScopedScreenSetting screenSize{GetParam().size};
+};
+
+TEST_P(ImpressionTagsOnPhones, ADragUpOnTheOfferBringsItsLastTagIntoSight)
+{
+    auto *tags = openTags();
+    ASSERT_NE(tags, nullptr);
+    ASSERT_EQ(tags->window()->size(), GetParam().size);
+    ASSERT_GE(tags->tagData().size(), 3);
+    ui::ScrollView *offer = tags->downView();
+    QWidget *window = tags->window();
+    // Where a tap on the key lands: on the key itself, inside the area's viewport.
+    const auto inSight = [&](QPushButton *key) {
+        const QPoint centre = key->mapTo(window, key->rect().center());
+        const QRect area(offer->viewport()->mapTo(window, QPoint(0, 0)), offer->viewport()->size());
+        return area.contains(centre) && window->childAt(centre) == key;
+    };
+    QPushButton *last = tagButton(tags, false, int(tags->tagData().size()) - 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_FALSE(inSight(last)) << "the whole offer fits; nothing to scroll";
+    // Slow drags up from near the bottom of the area, as far as the offer needs (two at the most).
+    const QPoint from(offer->viewport()->width() / 2, offer->viewport()->height() - 10);
+    for (int i = 0; i < 2 && !inSight(last); ++i) {
+        qmxtest::drag(offer->viewport(), from, QPoint(from.x(), 10), 15, 450);
+        ASSERT_TRUE(qmxtest::waitFor([offer] { return !offer->isDecelerating() && !offer->isScrollAnimating(); }, 10000));
+    }
+    EXPECT_TRUE(inSight(last)) << "offset " << offer->contentOffset().y();
+    EXPECT_EQ(top<MyImpressionController>(), tags);
+    qmxtest::screenshot(window, QStringLiteral("friends_impression_offer_dragged_%1").arg(QLatin1String(GetParam().name)));
+    // The key in sight takes its tap: the tag is chosen.
+    const QString name = last->text();
+    qmxtest::tap(last);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(tags->myData().isEmpty());
+    EXPECT_EQ(tags->myData().last().tagName, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ImpressionTagsOnPhones, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 // A matched user's signature stops before the row's 添加 key: what the row paints of it fits in
 // the room left of the key, whole when it fits, else cut after a whole character and ended by "…".

@@ -3,6 +3,7 @@
 #include "FriendsFixture.h"
 
 #include "FriendIndexRoutes.h"
+#include "SocialStore.h"
 
 #include "chat/MessageSQL.h"
 #include "core/CommonUtil.h"
@@ -69,10 +70,18 @@ protected:
 TEST_F(NewRequestsScreenTest, TheDemoAccountSeesItsWaitingRequest)
 {
     auto *screen = openRequests();
-    ASSERT_EQ(screen->tableData().size(), 2);
+    // Every request of the account, newest first: the waiting one, then the answered ones (one it
+    // accepted, one of its own that was accepted).
+    const QString demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount)->userId;
+    const QList<SocialStore::Record> records = accounts->social().recordsOf(demo);
+    ASSERT_GE(records.size(), 2);
+    ASSERT_EQ(screen->tableData().size(), records.size());
     EXPECT_EQ(screen->tableData().at(0).userId, friend_index::WaitingRequester);
     EXPECT_EQ(statusOf(screen, 0), "接受");
-    EXPECT_EQ(statusOf(screen, 1), "已添加");
+    for (int row = 1; row < records.size(); ++row) {
+        EXPECT_EQ(screen->tableData().at(row).userId, records.at(row).other);
+        EXPECT_EQ(statusOf(screen, row), "已添加") << row;
+    }
     EXPECT_EQ(standin().lastRequest("getFrRecordLast").field("updateTime"), "0");
     EXPECT_EQ(screen->pageSize(), 10);
     EXPECT_TRUE(screen->tipsView()->isHidden());

@@ -8,9 +8,11 @@
 #include "friends/NewFriendCells.h"
 #include "friends/NewFriendForOneView.h"
 #include "platform/Animation.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "support/DrawnText.h"
 #include "support/PhoneSizes.h"
+#include "support/SteppedAnimations.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
 #include "text/SendMsgAndFaceView.h"
@@ -44,6 +46,39 @@ protected:
         return qmxtest::waitForAnimations(nav()->window(), 30000) && qmxtest::waitFor([table] {
                    return !table->isScrollAnimating() && !table->isDecelerating() && !table->isTracking();
                }, 30000);
+    }
+
+    // A friend's post with pictures, opened alone as the message centre opens it, its list at rest.
+    NewFriendBaseView *openPostWithPictures()
+    {
+        const QString friendId = accounts->social().friendsOf(demo).value(0);
+        const auto now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600));
+        const QList<FriendsCircleStandin::Post> posts = circle->postsOf(friendId, now);
+        const auto withPictures =
+            std::find_if(posts.begin(), posts.end(), [](const auto &p) { return p.isSend && !p.pictures.isEmpty(); });
+        EXPECT_NE(withPictures, posts.end());
+        if (withPictures == posts.end())
+            return nullptr;
+        QMXCache::shareQMXCache().putCacheValue(
+            QVariantMap{{QStringLiteral("msg_params"), QStringLiteral(R"({"msgId":"%1"})").arg(withPictures->msgId)}},
+            QStringLiteral("msg_params"));
+        auto *screen = open<NewFriendForOneViewController>(QStringLiteral("NewFriendForOneViewController"));
+        EXPECT_TRUE(screen);
+        if (!screen)
+            return nullptr;
+        NewFriendBaseView *view = screen->friendView();
+        EXPECT_TRUE(qmxtest::waitFor([view] { return view->posts().size() == 1; }, 15000));
+        EXPECT_TRUE(settled(view->tableView()));
+        return view;
+    }
+    // The comment key of the post, as a finger taps it.
+    static void tapCommentKey(NewFriendBaseView *view)
+    {
+        ui::TableViewCell *cell = view->tableView()->cellForRowAtIndexPath(ui::IndexPath(view->postsSection(), 0));
+        ASSERT_NE(cell, nullptr);
+        QWidget *comment = ui::viewWithTag(cell->contentView(), newfriendcells::CommentButton);
+        ASSERT_NE(comment, nullptr);
+        qmxtest::tap(comment);
     }
 
     qmxtest::ScopedScreenSetting screenSize{QSize(320, GetParam())};
@@ -114,6 +149,76 @@ TEST_P(PostCommentRoomTest, AfterTheCommentThePostPageIsInItsRangeAgain)
             << view->posts().first()->name.toStdString() << " is not shown";
     }
     qmxtest::screenshot(nav()->window(), QStringLiteral("post-after-comment-%1").arg(GetParam()));
+}
+
+// A comment begun and put away with the keyboard's own Done key: the bar goes back below the page
+// as the page keeps it, and the list fills the page again, nothing left blank under it.
+TEST_P(PostCommentRoomTest, AfterDoneTheBarRestsAndTheListFillsThePage)
+{
+    NewFriendBaseView *view = openPostWithPictures();
+    ASSERT_NE(view, nullptr);
+    ui::TableView *table = view->tableView();
+    const int restHeight = view->tvFriend()->height();
+    ui::setAnimationsEnabled(true);
+    tapCommentKey(view);
+    ASSERT_FALSE(HasFatalFailure());
+    SendMsgAndFaceView *bar = view->inputBar();
+    ASSERT_TRUE(qmxtest::waitFor([bar] { return bar->isVisible() && !bar->isFaceAndKeyboardAllHide(); }));
+    ASSERT_TRUE(settled(table));
+    QWidget *field = bar->textView()->internalTextView();
+    qmxtest::tap(field);
+    QTest::keyClicks(field, QStringLiteral("nice"));
+    QWidget *keys = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->objectName(), ui::SoftKeyboard::PlainPanelName);
+    qmxtest::tap(keys, ui::SoftKeyboard::plainDoneKey(keys->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    ASSERT_TRUE(settled(table));
+    qmxtest::wait(100);
+    ASSERT_TRUE(settled(table));
+
+    EXPECT_TRUE(bar->isFaceAndKeyboardAllHide());
+    EXPECT_GE(bar->y(), view->height()) << "the bar stays in the page at " << bar->y();
+    EXPECT_EQ(view->tvFriend()->height(), restHeight) << "the page is blank below the list";
+    const qreal offset = table->contentOffset().y();
+    EXPECT_LE(offset, table->maximumContentOffset().y() + 0.5);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("post-after-done-%1").arg(GetParam()));
+}
+
+// The bar closed while the list is still on its way to the place it took for the raised bar:
+// the list does not go on past its end, but comes back into its range at once.
+TEST_P(PostCommentRoomTest, ABarClosedWhileTheListStillScrollsLeavesItInItsRange)
+{
+    NewFriendBaseView *view = openPostWithPictures();
+    ASSERT_NE(view, nullptr);
+    ui::TableView *table = view->tableView();
+    const int restHeight = view->tvFriend()->height();
+    SendMsgAndFaceView *bar = view->inputBar();
+    qmxtest::SteppedAnimations frames;
+    ui::setAnimationsEnabled(true);
+    // Once the list has set off for the place it takes for the raised bar, time stands still: it
+    // stays on its way until the bar is closed.
+    bool held = false;
+    frames.afterFrame = [&] {
+        if (!held && bar->isVisible() && table->isScrollAnimating()) {
+            held = true;
+            frames.setFrameMs(0);
+        }
+    };
+    tapCommentKey(view);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return held && table->isScrollAnimating(); }, 30000))
+        << "the list did not scroll for the bar (held " << held << ")";
+    QTest::keyClick(bar->textView()->internalTextView(), Qt::Key_Escape);
+    frames.setFrameMs(16);
+    ASSERT_TRUE(settled(table));
+    qmxtest::wait(100);
+    ASSERT_TRUE(settled(table));
+
+    EXPECT_TRUE(bar->isFaceAndKeyboardAllHide());
+    EXPECT_EQ(view->tvFriend()->height(), restHeight);
+    EXPECT_LE(table->contentOffset().y(), table->maximumContentOffset().y() + 0.5)
+        << "the list went on past its end: content " << table->contentSize().height() << ", list "
+        << table->viewportSize().height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PostCommentRoomTest, ::testing::Values(568, 480),

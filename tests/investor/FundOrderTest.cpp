@@ -1,6 +1,8 @@
 #include "InvestorAppSupport.h"
 
 #include "investor/InvestorFundOrderScreen.h"
+#include "platform/SoftKeyboard.h"
+#include "support/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,33 @@ TEST_F(FundOrderTest, TheFormsShowTheFundAndWhatThePlayerHas)
             screen->tfInput()->setText(QStringLiteral("5000"));
             qmxtest::screenshot(window(), "investor-fund-subscribe");
         }
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+}
+
+// The amount tapped on either form raises the decimal pad (digits and the point), whose Done ends
+// the typing and lowers it, the amount kept.
+TEST_F(FundOrderTest, TheAmountRaisesTheDecimalPad)
+{
+    for (const bool subscribe : {true, false}) {
+        SCOPED_TRACE(subscribe ? "subscribe" : "redeem");
+        fundAccountWithCash(25000);
+        handOverFund(QStringLiteral("10003"), QStringLiteral("李明"), QStringLiteral("1234.56"));
+        auto *screen = open(subscribe);
+        ASSERT_TRUE(screen);
+        window()->show();
+        auto &keyboard = ui::SoftKeyboard::shared();
+        qmxtest::tap(screen->tfInput());
+        ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard.isFirstResponder(screen->tfInput()); })) << "the tap raised no pad";
+        EXPECT_EQ(keyboard.plainPad(), ui::SoftKeyboard::Pad::Decimal);
+        qmxtest::typeText(screen->tfInput(), QStringLiteral("12.5"));
+        QWidget *pad = keyboard.currentPanel();
+        ASSERT_NE(pad, nullptr);
+        ASSERT_TRUE(qmxtest::waitForAnimations(pad->window()));
+        qmxtest::tap(pad, ui::SoftKeyboard::plainDoneKey(pad->size(), keyboard.plainPad()).center().toPoint());
+        EXPECT_TRUE(qmxtest::waitFor([&] { return keyboard.firstResponder() == nullptr; }));
+        EXPECT_EQ(screen->tfInput()->text(), QStringLiteral("12.5"));
         nav()->popViewController(false);
         nav()->finishTransition();
     }

@@ -52,7 +52,7 @@ TEST_F(InvestorFixture, TheFirstDemoAccountsHomeAddsUp)
             value += investorpositions::valuePosition(*p);
             EXPECT_TRUE(std::isfinite(p->ljRate));
         }
-        EXPECT_TRUE(soldOut);
+        EXPECT_FALSE(soldOut) << "a position sold out is listed, and so in the account's pie";
         EXPECT_TRUE(frozen);
         // The server's total is cash, frozen cash and every share valued.
         EXPECT_NEAR(stock->tolAssets, stock->cash + stock->freezeCash + value, 0.01);
@@ -60,6 +60,31 @@ TEST_F(InvestorFixture, TheFirstDemoAccountsHomeAddsUp)
         double spent = 0;
         for (const auto &p : positions)
             spent += p->bprice - p->sprice;
+        // A position sold out is in no list: its filled trades in the records tell what it cost and brought.
+        QStringList listedCodes;
+        for (const QVariant &v : reply.value("stockList").toList())
+            listedCodes << v.toMap().value("fullcode").toString();
+        static const QRegularExpression trade(QStringLiteral("^(买入|卖出) .*\\(\\d{6}\\) (\\d+)股，价格([0-9.]+)$"));
+        QString before;
+        for (;;) {
+            const QVariantList rows = game->answer(QStringLiteral("viewOppRecord"), {{QStringLiteral("time"), before}}, userId)
+                                          .value(QStringLiteral("orList"))
+                                          .toList();
+            for (const QVariant &v : rows) {
+                const QVariantMap r = v.toMap();
+                const QString code = r.value("fullcode").toString();
+                if (r.value("opp").toInt() != 1 || code.isEmpty() || listedCodes.contains(code))
+                    continue;
+                const auto m = trade.match(r.value("msg").toString());
+                ASSERT_TRUE(m.hasMatch()) << r.value("msg").toString().toStdString();
+                const double amount = m.captured(2).toDouble() * m.captured(3).toDouble();
+                spent += m.captured(1) == QStringLiteral("买入") ? amount : -amount;
+            }
+            const QString last = rows.isEmpty() ? QString() : rows.last().toMap().value("createTime").toString();
+            if (last.isEmpty() || last == before)
+                break;
+            before = last;
+        }
         EXPECT_NEAR(stock->cash + stock->freezeCash + spent, InvestorStandin::kStartingCash, 0.05);
 
         UserFundParser fundParser;

@@ -1,6 +1,7 @@
 #include "investor/PCPieChart.h"
 
 #include "investor/InvestorFundPage.h"
+#include "investor/InvestorPalette.h"
 
 #include "platform/Fonts.h"
 #include "platform/PaintedTexts.h"
@@ -11,11 +12,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -334,6 +338,199 @@ TEST(PCPieChartTest, SevenLabelsInOneColumnStayInsideTheBox)
         for (int x = 0; x < canvas.width(); ++x)
             below += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
     EXPECT_EQ(below, 0) << "pixels painted past the bottom of the box";
+}
+
+// The fund page's pie over 20 holdings: spread over both columns, and nineteen small ones beside a
+// large cash balance (one column). Every label it lays out lies inside the view and clear of the
+// others, and every text it paints stays inside the view.
+TEST(PCPieChartTest, TwentySlicesKeepTheirLabelsInsideTheFundPagesView)
+{
+    struct Case {
+        const char *name;
+        std::function<float(int)> amount;
+    };
+    const Case cases[] = {
+        {"both columns", [](int i) { return float(1000 * (i % 5 + 1)); }},
+        {"one column", [](int i) { return i < 19 ? 3.0f : 43.0f; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.resize(320, InvestorFundPage::PieHeight);
+        PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+        for (int i = 0; i < 20; ++i) {
+            auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1), c.amount(i));
+            slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+            chart->components << slice;
+        }
+        const QRectF view(QPointF(0, 0), QSizeF(chart->size()));
+        const PCPieChart::Layout layout = chart->layout(view.size());
+        ASSERT_FALSE(layout.labels.isEmpty());
+        QList<QRectF> placed;
+        for (const PCPieChart::Label &label : layout.labels) {
+            const QRectF place = label.percentageRect | label.titleRect;
+            EXPECT_TRUE(view.contains(place)) << label.slice->title.toStdString() << " ends at " << place.bottom()
+                                              << " in a view " << view.height() << " tall";
+            for (const QRectF &other : placed)
+                EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " at " << place.x() << ","
+                                                      << place.y() << " lies over another label at " << other.x()
+                                                      << "," << other.y();
+            placed << place;
+        }
+        ui::paintedtexts::Collection collection;
+        page.grab();
+        ASSERT_FALSE(collection.texts().empty());
+        for (const ui::paintedtexts::PaintedText &text : collection.texts())
+            EXPECT_TRUE(page.rect().contains(text.rect)) << text.text.toStdString() << " at " << text.rect.y() << "+"
+                                                         << text.rect.height();
+    }
+}
+
+// Labels packed smaller to fit are painted in the fonts they were packed with: each percentage and
+// title leaves on the page the strokes it leaves when set in its packing font in its place, and not
+// those of the chart's own, larger font.
+TEST(PCPieChartTest, LabelsPackedSmallerArePaintedInThePackingFonts)
+{
+    // Nine holdings keep their titles in a smaller font; twelve keep only their percentages.
+    struct Case {
+        const char *name;
+        int slices;
+        bool titles;
+    };
+    const Case cases[] = {{"titles and percentages", 9, true}, {"percentages alone", 12, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.resize(320, InvestorFundPage::PieHeight);
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, investor::colors::page);
+        page.setPalette(palette);
+        PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+        for (int i = 0; i < c.slices; ++i) {
+            auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("持仓%1").arg(i + 1),
+                                                               i + 1 < c.slices ? 4.0f : 56.0f);
+            slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+            chart->components << slice;
+        }
+        const PCPieChart::Layout layout = chart->layout(QSizeF(chart->size()));
+        ASSERT_LT(layout.percentageFont.pixelSize(), chart->percentageFont.pixelSize()) << "nothing packed smaller";
+        ASSERT_EQ(layout.titlesShown, c.titles);
+        ASSERT_FALSE(layout.labels.isEmpty());
+
+        // The bounds of the pixels that differ between two pictures of the same place.
+        const auto inkOf = [](const QImage &a, const QImage &b) {
+            QRect ink;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            return ink;
+        };
+        struct Text {
+            QString text;
+            QRectF rect;
+            QColor colour;
+            QFont packed;
+            QFont own;
+        };
+        QList<Text> texts;
+        for (const PCPieChart::Label &label : layout.labels) {
+            texts << Text{label.percentage, label.percentageRect, label.percentageColour, layout.percentageFont,
+                          chart->percentageFont};
+            if (layout.titlesShown)
+                texts << Text{label.slice->title, label.titleRect, investor::colors::pieTitle, layout.titleFont,
+                              chart->titleFont};
+        }
+
+        ui::paintedtexts::Collection collection;
+        page.grab();
+        const std::vector<ui::paintedtexts::PaintedText> painted = collection.texts();
+        int told = 0; // texts whose strokes in the chart's own font differ from those in the packing font
+        for (const Text &t : texts) {
+            SCOPED_TRACE(t.text.toStdString());
+            const auto found = std::find_if(painted.begin(), painted.end(), [&](const ui::paintedtexts::PaintedText &p) {
+                return p.widget == chart && p.text == t.text && (p.rect.topLeft() - t.rect.topLeft().toPoint()).manhattanLength() <= 2;
+            });
+            ASSERT_NE(found, painted.end()) << "not painted";
+            const QRect around = t.rect.toAlignedRect().adjusted(-40, -12, 40, 12).intersected(page.rect());
+            const QImage shown = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            collection.leaveOut(*found);
+            const QImage without = page.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            collection.putBack();
+            // The same text set in a font in its place, as the chart sets it.
+            const auto setIn = [&](const QFont &font) {
+                QImage image = without.copy();
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-QPointF(around.topLeft()));
+                painter.setPen(t.colour);
+                painter.setFont(font);
+                painter.drawText(t.rect, Qt::AlignRight | Qt::TextWrapAnywhere, t.text);
+                return inkOf(image, without);
+            };
+            const QRect ink = inkOf(shown, without);
+            const QRect packed = setIn(t.packed);
+            const QRect own = setIn(t.own);
+            ASSERT_FALSE(ink.isEmpty());
+            told += packed != own ? 1 : 0;
+            EXPECT_EQ(ink, packed) << "strokes " << ink.width() << "x" << ink.height() << "; in the packing font "
+                                   << packed.width() << "x" << packed.height() << ", in the chart's own " << own.width()
+                                   << "x" << own.height();
+        }
+        ASSERT_GT(told, 0) << "the fixture cannot tell the fonts apart";
+    }
+}
+
+// The labels are laid out once for what the chart shows: more paints of the same slices measure
+// nothing again, a change of the slices or of the size lays them out anew.
+TEST(PCPieChartTest, PaintsLayTheLabelsOutOnlyWhenWhatTheyShowChanges)
+{
+    auto chart = pie({5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1});
+    chart->fitLabelsInView = true;
+    int measured = 0;
+    chart->setMeasure([&measured](const QFont &font, const QString &text, const QSizeF &box) {
+        ++measured;
+        return PCPieChart::measureText(font, text, box);
+    });
+    QImage canvas(320, 220, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](QSizeF size) {
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        chart->paint(painter, size);
+    };
+    paint(QSizeF(320, 220));
+    const int once = measured;
+    ASSERT_GT(once, 0);
+    for (int i = 0; i < 4; ++i)
+        paint(QSizeF(320, 220));
+    EXPECT_EQ(measured, once) << "painted again with nothing changed";
+
+    struct Change {
+        const char *name;
+        std::function<void()> apply;
+        QSizeF size;
+    };
+    const Change changes[] = {
+        {"a slice's amount", [&] { chart->components.first()->value = 9; }, QSizeF(320, 220)},
+        {"a slice's title", [&] { chart->components.first()->title = QStringLiteral("现金"); }, QSizeF(320, 220)},
+        {"a slice more", [&] { chart->components << PCPieComponent::pieComponentWithTitle(QStringLiteral("新股"), 2); },
+         QSizeF(320, 220)},
+        {"the title font", [&] { chart->titleFont = ui::systemFont(11); }, QSizeF(320, 220)},
+        {"the size", [] {}, QSizeF(300, 200)},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const int before = measured;
+        c.apply();
+        paint(c.size);
+        EXPECT_GT(measured, before);
+        const int after = measured;
+        paint(c.size);
+        EXPECT_EQ(measured, after);
+    }
 }
 
 TEST(PCPieChartTest, NoAngleWithoutAmounts)

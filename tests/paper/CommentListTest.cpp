@@ -10,11 +10,14 @@
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
 #include "support/DrawnInk.h"
+#include "support/PhoneSizes.h"
 #include "toolkit/QMXTickerLabel.h"
 #include "voice/QMXVoicePlayView.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -305,5 +308,136 @@ TEST_F(CommentList, RepliesOfTheWrongShapeAndFailures)
     EXPECT_EQ(list->paperId(), "141");
     EXPECT_EQ(list->articleTitle(), "题");
 }
+
+// The comment sheet at both phone sizes, walked with taps through the window: its keys are the
+// comment's own, and neither 取消 nor a tap on the dimmed list does anything, on one's own
+// comment or another's (which the server, asked, would delete all the same).
+class CommentListSheet : public CommentList, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        CommentList::SetUp();
+    }
+    // Brings the row to the top of the list and taps its action key; answers the sheet, at rest.
+    ui::ActionSheet *tapActionKey(NPArticleCommentList *list, int row)
+    {
+        ui::TableView *table = list->refreshTableView()->tableView();
+        table->scrollToRowAtIndexPath(ui::IndexPath(0, row), ui::TableView::ScrollPosition::Top, false);
+        auto *cell = qobject_cast<NPArticleCommentCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+        if (!cell)
+            return nullptr;
+        qmxtest::tap(cell->actionButton());
+        ui::ActionSheet *sheet = list->sheet();
+        if (!sheet || !qmxtest::waitFor([sheet] { return sheet->panel()->geometry() == sheet->panelRect(); }))
+            return nullptr;
+        return sheet;
+    }
+    static int rowWithId(const NPArticleCommentList *list, const QString &id)
+    {
+        for (int i = 0; i < list->tableData().size(); ++i)
+            if (list->tableData().at(i).articleReviewId == id)
+                return i;
+        return -1;
+    }
+    static QStringList keysOf(const ui::ActionSheet *sheet)
+    {
+        QStringList keys;
+        for (int i = 0; i < sheet->numberOfButtons(); ++i)
+            keys << sheet->buttonTitleAtIndex(i);
+        return keys;
+    }
+    // The widget a finger at the centre of `w` lands on: `w` itself or a part of it.
+    static bool hitAtItsCentre(QWidget *w)
+    {
+        QWidget *window = w->window();
+        QWidget *hit = window->childAt(w->mapTo(window, w->rect().center()));
+        return hit && (hit == w || w->isAncestorOf(hit));
+    }
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+TEST_P(CommentListSheet, CancelAndATapOutsideNeverAct)
+{
+    NPArticleCommentList *list = openComments(placement);
+    ASSERT_TRUE(list);
+    list->btnSendMsgOnClick(QStringLiteral("我的看法"), false, 4);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == NPArticleCommentList::SentText; }, 10000));
+    ASSERT_TRUE(loaded(list));
+    delete ui::Toast::current(nav());
+
+    struct Case {
+        const char *name;
+        bool own;
+        bool outside; // a tap on the dimmed list instead of 取消
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"another's comment, 取消", false, false, {"回复", "取消"}},
+        {"another's comment, a tap outside", false, true, {"回复", "取消"}},
+        {"one's own comment, 取消", true, false, {"回复", "删除", "取消"}},
+        {"one's own comment, a tap outside", true, true, {"回复", "删除", "取消"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = rowOf(list, c.own);
+        ASSERT_GE(row, 0);
+        const QString id = list->tableData().at(row).articleReviewId;
+        const int rows = int(list->tableData().size());
+        const int deletes = standin().requestCount("deleteReview");
+        ui::ActionSheet *sheet = tapActionKey(list, row);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(keysOf(sheet), c.keys);
+        QPointer<ui::ActionSheet> shown(sheet);
+        if (c.outside)
+            qmxtest::tap(sheet, QPoint(sheet->width() / 2, 40));
+        else
+            qmxtest::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex()));
+        ASSERT_TRUE(qmxtest::waitFor([shown] { return shown.isNull() || !shown->isShowing(); }));
+
+        EXPECT_EQ(list->tableData().size(), rows);
+        EXPECT_EQ(rowWithId(list, id), row);
+        EXPECT_EQ(list->reviewType(), NPArticleCommentList::Comment) << "no reply begun";
+        EXPECT_NE(toastText(), NPArticleCommentList::DeletedText);
+        // The stand-in still has the comment, and a fresh page from it shows it.
+        list->requestData(1);
+        ASSERT_TRUE(loaded(list));
+        EXPECT_EQ(standin().requestCount("deleteReview"), deletes);
+        EXPECT_TRUE(papers->commentsOf(placement).join(',').contains(id + QLatin1Char(':')));
+        EXPECT_GE(rowWithId(list, id), 0);
+    }
+}
+
+// The face panel is up when a comment's key is tapped: the sheet puts it away first, so that
+// every key of the sheet takes the finger at its own place, and the input bar comes back to rest.
+TEST_P(CommentListSheet, TheSheetPutsTheFacePanelAwayBeforeItShows)
+{
+    NPArticleCommentList *list = openComments(placement);
+    ASSERT_TRUE(list);
+    SendMsgAndFaceView *bar = list->bottomView();
+    const QRect barAtRest = bar->geometry();
+    qmxtest::tap(bar->btnAddFace());
+    ui::SoftKeyboard &keyboard = ui::SoftKeyboard::shared();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard.currentPanel() == bar->allFaceView(); }));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->geometry().bottom() < barAtRest.bottom(); }));
+
+    const int other = rowOf(list, false);
+    ASSERT_GE(other, 0);
+    ui::ActionSheet *sheet = tapActionKey(list, other);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->geometry() == barAtRest; }));
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+        SCOPED_TRACE(sheet->buttonTitleAtIndex(i).toStdString());
+        EXPECT_TRUE(hitAtItsCentre(sheet->buttonAtIndex(i))) << "another panel lies over the key";
+    }
+    const QString id = list->tableData().at(other).articleReviewId;
+    QPointer<ui::ActionSheet> shown(sheet);
+    qmxtest::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex()));
+    ASSERT_TRUE(qmxtest::waitFor([shown] { return shown.isNull() || !shown->isShowing(); }));
+    EXPECT_GE(rowWithId(list, id), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, CommentListSheet, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

@@ -18,18 +18,25 @@
 #include "paper/PaperParams.h"
 #include "paper/PaperPickerInput.h"
 #include "paper/PaperRowCell.h"
+#include "platform/Palette.h"
 #include "platform/PickerSheet.h"
 #include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXDropdownMenu.h"
+#include "toolkit/RowDeleteControl.h"
+#include "support/Pixels.h"
+#include "support/PhoneSizes.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace papertest;
 
@@ -215,6 +222,91 @@ TEST(OwnerTexts, OrderTextsAndTitles)
     EXPECT_EQ(PaperRowCell::mineRowHeight(QStringLiteral("短")), PaperRowCell::MineHeight);
     EXPECT_GT(PaperRowCell::mineRowHeight(QString(400, QChar(0x5b57))), PaperRowCell::MineHeight);
 }
+
+// 我的报纸 → 操作 → 删除报纸 at both phone sizes, with taps through the window: every row shows its
+// red delete control; a tap on one brings out that row's delete key, whose tap deletes that paper
+// and no other, in the stand-in too.
+class MyPapersDeleting : public MyPapers, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        MyPapers::SetUp();
+    }
+    static bool hitAtItsCentre(QWidget *w)
+    {
+        QWidget *window = w->window();
+        QWidget *hit = window->childAt(w->mapTo(window, w->rect().center()));
+        return hit && (hit == w || w->isAncestorOf(hit));
+    }
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+TEST_P(MyPapersDeleting, EveryRowShowsADeleteControlThatDeletesItsPaper)
+{
+    signIn();
+    MyNewspaperList *list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->tableData().size(), 2);
+    const QString kept = list->tableData().at(0).paperId;
+    const QString deleted = list->tableData().at(1).paperId;
+
+    qmxtest::tap(list->rightBtn());
+    ASSERT_TRUE(list->operationMenu());
+    ASSERT_TRUE(qmxtest::waitFor([list] { return list->operationMenu()->popover()->isPopoverVisible(); }));
+    qmxtest::waitForAnimations(window());
+    ui::TableViewCell *entry = list->operationMenu()->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ASSERT_TRUE(entry);
+    qmxtest::tap(entry);
+    ASSERT_TRUE(list->tableView()->isEditing());
+    EXPECT_EQ(list->rightBtn()->text(), MyNewspaperList::CancelText);
+    qmxtest::waitForAnimations(window());
+
+    // Every row shows its control, drawn red, where a finger lands on it.
+    const QImage shot = window()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        ui::TableViewCell *cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        ASSERT_TRUE(cell);
+        QPushButton *control = rowdelete::deleteControlOf(cell);
+        ASSERT_TRUE(control) << "the row shows no delete control";
+        ASSERT_TRUE(control->isVisibleTo(window()));
+        const QRect frame(control->mapTo(window(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window()->rect().contains(frame));
+        EXPECT_TRUE(hitAtItsCentre(control));
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect inShot(QPoint(int(frame.x() * ratio), int(frame.y() * ratio)),
+                           QSize(int(frame.width() * ratio), int(frame.height() * ratio)));
+        EXPECT_GT(qmxtest::countNear(shot, inShot, ui::colors::destructive, 60), inShot.width() * inShot.height() / 3)
+            << "the control is not drawn red";
+    }
+
+    // The second row's control, then its delete key.
+    ui::TableViewCell *cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    qmxtest::tap(rowdelete::deleteControlOf(cell));
+    qmxtest::waitForAnimations(window());
+    ASSERT_TRUE(cell->deleteConfirmationButton());
+    ASSERT_TRUE(cell->deleteConfirmationButton()->isVisibleTo(window()));
+    EXPECT_TRUE(hitAtItsCentre(cell->deleteConfirmationButton()));
+    EXPECT_EQ(list->tableData().size(), 2) << "the control alone deletes nothing";
+    const int deletions = standin().requestCount("deletePaper");
+    qmxtest::tap(cell->deleteConfirmationButton());
+    EXPECT_EQ(sentAfter("deletePaper", deletions).field("paperId"), deleted);
+    ASSERT_TRUE(toasted(MyNewspaperList::DeletedText));
+    ASSERT_EQ(list->tableData().size(), 1);
+    EXPECT_EQ(list->tableData().at(0).paperId, kept);
+    EXPECT_TRUE(papers->paperTime(deleted).isEmpty());
+    EXPECT_FALSE(papers->paperTime(kept).isEmpty());
+
+    // 取 消 leaves edit mode: the controls go.
+    qmxtest::tap(list->rightBtn());
+    EXPECT_FALSE(list->tableView()->isEditing());
+    QPushButton *left = rowdelete::deleteControlOf(list->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    EXPECT_TRUE(!left || !left->isVisibleTo(window()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MyPapersDeleting, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
+
 
 TEST_F(MyPapers, ListLoadsOnlyWithItsKeyAndTheMenusLeadOn)
 {

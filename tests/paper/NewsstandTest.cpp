@@ -15,10 +15,13 @@
 #include "paper/PaperStand.h"
 #include "platform/ActionSheet.h"
 #include "platform/SearchBar.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "support/Contrast.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -235,6 +238,43 @@ TEST_F(Newsstand, SearchIsOnePageAndCancelReloadsTheTab)
     ASSERT_TRUE(answered(stand));
     EXPECT_EQ(standin().requestCount(kFriends), friends + 1);
     EXPECT_EQ(sent(kFriends, {"page"}), "page=1");
+}
+
+// The search as a finger does it: a tap on the bar raises the keyboard, whose own key reads 搜索
+// (not Done) and searches; the keyboard goes down for the papers found.
+TEST_F(Newsstand, ATapRaisesTheKeyboardWhoseSearchKeySearches)
+{
+    NewsstandController *stand = openStand();
+    ASSERT_TRUE(stand);
+    const QString part = stand->scanPaperArray().first()->paperName.left(2);
+    auto &keyboard = ui::SoftKeyboard::shared();
+    ASSERT_EQ(keyboard.firstResponder(), nullptr);
+    qmxtest::tap(stand->searchBar()->textField());
+    ASSERT_TRUE(qmxtest::waitFor([stand] { return stand->searchBar()->isFirstResponder(); })) << "the tap raised no keyboard";
+    QWidget *keys = keyboard.currentPanel();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(qmxtest::waitForAnimations(keys->window()));
+    const QRect key = ui::SoftKeyboard::plainDoneKey(keys->size(), keyboard.plainPad()).toRect();
+    const QImage searchKey = keys->grab(key).toImage();
+    for (const QChar c : part) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(stand->searchBar()->textField(), &typed);
+    }
+    ASSERT_EQ(stand->searchBar()->text(), part);
+    const int searches = standin().requestCount(kSearch);
+    qmxtest::tap(keys, key.center());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kSearch) > searches; }, 10000)) << "the key did not search";
+    ASSERT_TRUE(answered(stand));
+    EXPECT_EQ(sent(kSearch, {"page", "condition"}), "page=0&condition=" + part);
+    EXPECT_FALSE(stand->searchBar()->isFirstResponder());
+    // What the key reads: not the Done of a plain field's keyboard.
+    auto *plain = new QLineEdit(stand);
+    plain->setGeometry(0, 0, 10, 10);
+    ASSERT_TRUE(keyboard.becomeFirstResponder(plain));
+    ASSERT_TRUE(qmxtest::waitForAnimations(keys->window()));
+    EXPECT_NE(keyboard.currentPanel()->grab(key).toImage(), searchKey) << "the key reads Done, not 搜索";
+    keyboard.resignFirstResponder(plain);
+    delete plain;
 }
 
 TEST_F(Newsstand, StallGeometryAndCoverTaps)

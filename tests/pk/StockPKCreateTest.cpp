@@ -342,6 +342,27 @@ TEST_F(PkCreateFixture, TheKeyboardsDoneKeyBringsTheAwardTableDown)
     EXPECT_EQ(awards->tableView()->y(), StockPKAwardList::kTableTop);
 }
 
+// The own award written and confirmed with the keyboard's own Done key, as with the desktop's
+// Return: it is sent, and the contest gets it.
+TEST_F(PkCreateFixture, TheKeyboardsDoneConfirmsTheOwnAward)
+{
+    auto *awards = push<StockPKAwardList>(QStringLiteral("StockPKAwardList"));
+    ASSERT_TRUE(awards);
+    ASSERT_TRUE(awards->awardTextField());
+    const int before = standin().requestCount(AwardOp);
+    qmxtest::tap(awards->awardTextField());
+    ASSERT_TRUE(qmxtest::waitFor([awards] { return ui::SoftKeyboard::shared().isFirstResponder(awards->awardTextField()); }));
+    qmxtest::typeText(awards->awardTextField(), QStringLiteral("dinner"));
+    QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keyboard, nullptr);
+    qmxtest::tap(keyboard, ui::SoftKeyboard::plainDoneKey(keyboard->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(AwardOp) > before && !awards->isLoading(); }, 20000))
+        << "Done chose nothing";
+    EXPECT_EQ(standin().lastRequest(AwardOp).field("desc"), QStringLiteral("dinner"));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(stockpk::Dict, "awardName").toString(), QStringLiteral("dinner"));
+    EXPECT_FALSE(ui::SoftKeyboard::shared().isFirstResponder(awards->awardTextField()));
+}
+
 TEST_F(PkCreateFixture, AFixedAwardGoesBackByItsRowAndARefusalStays)
 {
     auto *form = openForm();

@@ -5,6 +5,16 @@
 #include "pk/StockPKDetailViewController.h"
 
 #include "market/StockInformation.h"
+#include "platform/SocialApps.h"
+#include "share/Screens.h"
+#include "share/ShareServices.h"
+#include "share/WBEditImageViewController.h"
+#include "share/WBShareIndexViewController.h"
+#include "text/QMXPaintView.h"
+#include "support/DrawnText.h"
+#include "support/MenuOverScreen.h"
+#include "toolkit/ShareService.h"
+#include "toolkit/WBShareButton.h"
 #include "platform/Animation.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
@@ -12,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 using namespace pktest;
 
@@ -396,3 +407,71 @@ TEST_F(PkDetailFixture, AnOutsideShareTakesTheContestsTextAsItsDescription)
     EXPECT_TRUE(page->shareBtn()->descText().startsWith("我和")) << page->shareBtn()->descText().toStdString();
     EXPECT_TRUE(page->shareBtn()->descText().endsWith("“溪石港”手机app。"));
 }
+
+namespace {
+
+// The contest page with the sharing screens and service installed and WeChat on the phone.
+class PkDetailShareFixture : public PkDetailFixture {
+protected:
+    void SetUp() override
+    {
+        PkDetailFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        platform::Services::setWeChat(std::make_unique<platform::TestSocialApp>(platform::SocialAppKind::WeChat));
+        registerShareScreens(ui::ScreenRegistry::instance());
+        share::installServices();
+    }
+    void TearDown() override
+    {
+        ShareService::setShared(nullptr);
+        for (const char *name : {"WBEditImageViewController", "WBShareIndexViewController", "WBVoteViewController"})
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        PkDetailFixture::TearDown();
+    }
+    QString topName() const
+    {
+        ui::ViewController *top = nav()->topViewController();
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+};
+
+// 转发给微信好友 tapped on the contest's share menu: the picture step shows the page's picture, and
+// its 完成 leads to the WeChat composer with that picture, not to the Weibo one.
+TEST_F(PkDetailShareFixture, TheWeChatRowSharesThePagesPictureThroughTheWeChatComposer)
+{
+    StockPKDetailViewController *page = open(contest("fight"));
+    ASSERT_TRUE(page);
+    WBShareButton *button = page->shareBtn();
+    const QStringList titles = button->menuRows();
+    const int row = int(titles.indexOf(QStringLiteral("转发给微信好友")));
+    ASSERT_GE(row, 0);
+    qmxtest::OpenedMenu opened = qmxtest::openMenuByTap(button, [button] { return button->menu(); }, titles);
+    ASSERT_EQ(opened.rowCentres.size(), titles.size());
+    qmxtest::tap(opened.window, opened.rowCentres.at(row));
+
+    ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBEditImageViewController"); }, 5000));
+    nav()->finishTransition();
+    auto *editor = qobject_cast<WBEditImageViewController *>(nav()->topViewController());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([editor] { return editor->isReady(); }, 5000));
+    const QImage edited = editor->paintView()->getPaintViewImage();
+    ASSERT_FALSE(edited.isNull());
+    // The page's picture, not an empty one: more than one colour in it.
+    QSet<QRgb> colours;
+    for (int y = 0; y < edited.height() && colours.size() < 3; y += 7)
+        for (int x = 0; x < edited.width() && colours.size() < 3; x += 7)
+            colours << edited.pixel(x, y);
+    EXPECT_GE(colours.size(), 3) << "the picture step shows an empty picture";
+
+    qmxtest::tap(editor->rightBtn());
+    ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBShareIndexViewController"); }, 5000));
+    nav()->finishTransition();
+    auto *composer = qobject_cast<WBShareIndexViewController *>(nav()->topViewController());
+    ASSERT_NE(composer, nullptr);
+    qmxtest::waitForAnimations(composer->window(), 3000);
+    EXPECT_EQ(composer->titleLabel()->text(), QStringLiteral("转发给微信好友"));
+    EXPECT_TRUE(qmxtest::textDrawn(composer->titleLabel()));
+    EXPECT_FALSE(composer->picture().isNull());
+}
+
+} // namespace

@@ -4,12 +4,14 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 
+#include "support/BackingStore.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -208,6 +210,64 @@ TEST_F(NavigationTest, LandscapePresentationTurnsTheWindow)
     nav->dismissViewController(false);
     EXPECT_FALSE(window->isLandscape());
     EXPECT_EQ(window->size(), QSize(320, 568));
+}
+
+// An upright-only screen (a post composer) presented by a turned-only screen (a game's result) on
+// either phone: a tap on the turned screen's key shows it upright, filling the window to its right
+// edge; its own back key turns the window back for the turned screen.
+TEST(TurnedPresenter, AnUprightScreenItPresentsFillsTheUprightWindowAndItsDismissalTurnsItBack)
+{
+    for (const int height : {568, 480}) {
+        SCOPED_TRACE(height);
+        const QSize upright(320, height);
+        Window window(upright);
+        auto *root = new NavigationController(new Screen("A"));
+        window.setRootViewController(root);
+        window.show();
+        auto *game = new Screen("G", OrientationMaskLandscape);
+        auto *turned = new NavigationController(game);
+        root->presentViewController(turned, false);
+        ASSERT_TRUE(window.isLandscape());
+        ASSERT_EQ(window.size(), upright.transposed());
+
+        const QColor composerGround(12, 140, 90);
+        auto *composer = new Screen("C");
+        composer->setAutoFillBackground(true);
+        QPalette palette = composer->palette();
+        palette.setColor(QPalette::Window, composerGround);
+        composer->setPalette(palette);
+        auto *back = new QPushButton(QStringLiteral("返回"), composer);
+        back->setGeometry(10, 30, 60, 30);
+        QObject::connect(back, &QPushButton::clicked, composer, [composer] { composer->dismissViewController(false); });
+        auto *share = new QPushButton(QStringLiteral("分享"), game);
+        share->setGeometry(400, 10, 80, 30);
+        share->show();
+        QObject::connect(share, &QPushButton::clicked, game, [game, composer] { game->presentViewController(composer, false); });
+        qmxtest::tap(share);
+
+        ASSERT_EQ(game->presentedViewController(), composer);
+        EXPECT_FALSE(window.isLandscape());
+        EXPECT_EQ(window.size(), upright);
+        EXPECT_EQ(composer->geometry(), window.contentView()->rect());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // The composer's ground down its right edge and along its bottom: nothing blank, nothing cut.
+        const QImage shown = qmxtest::backingStore(&window);
+        ASSERT_EQ(shown.size(), upright);
+        const QRect inWindow(composer->mapTo(&window, QPoint(0, 0)), composer->size());
+        for (int y = inWindow.top() + 80; y < inWindow.bottom(); y += 17)
+            EXPECT_EQ(shown.pixelColor(inWindow.right(), y), composerGround) << "at the right edge, y " << y;
+        for (int x = inWindow.left(); x < inWindow.right(); x += 13)
+            EXPECT_EQ(shown.pixelColor(x, inWindow.bottom()), composerGround) << "at the bottom, x " << x;
+
+        qmxtest::tap(back);
+        EXPECT_EQ(game->presentedViewController(), nullptr);
+        EXPECT_TRUE(window.isLandscape());
+        EXPECT_EQ(window.size(), upright.transposed());
+        EXPECT_EQ(turned->geometry(), QRect(QPoint(0, 0), upright.transposed()));
+        root->dismissViewController(false);
+        EXPECT_FALSE(window.isLandscape());
+    }
 }
 
 TEST_F(NavigationTest, WindowObservesEveryTouch)

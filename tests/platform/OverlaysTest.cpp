@@ -4,6 +4,7 @@
 #include "platform/KeyWindow.h"
 #include "platform/PickerSheet.h"
 #include "platform/ProgressHud.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
 
@@ -217,32 +218,38 @@ TEST_F(OverlaysTest, AlertBlocksTheWindowBelowIt)
     EXPECT_TRUE(alert->isShowing());
 }
 
-TEST_F(OverlaysTest, ActionSheetIndexesAndCancelByTappingOutside)
+TEST_F(OverlaysTest, ActionSheetTellsTheKeyByWhatItSaysAndCancelNeverChooses)
 {
     struct Case {
         const char *name;
+        QString cancel;
         QString destructive;
         QStringList others;
         QString tapped; // empty: tap the dimmed area
-        int expectedIndex;
+        QString chosen; // empty: cancelled
         int cancelIndex;
     };
     const Case cases[] = {
-        {"first other", "", {"相册", "拍照"}, "相册", 0, 2},
-        {"second other", "", {"相册", "拍照"}, "拍照", 1, 2},
-        {"cancel button", "", {"相册", "拍照"}, "取消", 2, 2},
-        {"outside", "", {"相册", "拍照"}, "", 2, 2},
-        {"destructive comes first", "删除", {"回复"}, "删除", 0, 2},
-        {"other after destructive", "删除", {"回复"}, "回复", 1, 2},
-        {"outside with destructive only", "确认解除", {}, "", 1, 1},
+        {"first other", "取消", "", {"相册", "拍照"}, "相册", "相册", 2},
+        {"second other", "取消", "", {"相册", "拍照"}, "拍照", "拍照", 2},
+        {"cancel button", "取消", "", {"相册", "拍照"}, "取消", "", 2},
+        {"outside", "取消", "", {"相册", "拍照"}, "", "", 2},
+        {"destructive comes first", "取消", "删除", {"回复"}, "删除", "删除", 2},
+        {"other after destructive", "取消", "删除", {"回复"}, "回复", "回复", 2},
+        {"outside with destructive only", "取消", "确认解除", {}, "", "", 1},
+        // One key where another row's sheet has two: its cancel key stands where 删除 stands there.
+        {"cancel after a single other", "取消", "", {"回复"}, "取消", "", 1},
+        {"outside without a cancel key", "", "", {"回复", "删除"}, "", "", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Clicks log;
-        QPointer<ActionSheet> sheet = new ActionSheet(QStringLiteral("设置头像"), QStringLiteral("取消"),
-                                                      c.destructive, c.others);
-        sheet->setClickedCallback([&](ActionSheet &, int i) { log.clicked << i; });
-        sheet->setDismissedCallback([&](ActionSheet &, int i) { log.dismissed << i; });
+        QStringList chosen;
+        int cancelled = 0;
+        QStringList dismissed;
+        QPointer<ActionSheet> sheet = new ActionSheet(QStringLiteral("设置头像"), c.cancel, c.destructive, c.others);
+        sheet->setChosenCallback([&](ActionSheet &, const QString &key) { chosen << key; });
+        sheet->setCancelledCallback([&](ActionSheet &) { ++cancelled; });
+        sheet->setDismissedCallback([&](ActionSheet &, const QString &key) { dismissed << key; });
         EXPECT_EQ(sheet->cancelButtonIndex(), c.cancelIndex);
         sheet->show();
         ASSERT_TRUE(qmxtest::waitFor([&] { return sheet->panel()->geometry() == sheet->panelRect(); }));
@@ -250,16 +257,79 @@ TEST_F(OverlaysTest, ActionSheetIndexesAndCancelByTappingOutside)
 
         // A tap on the panel's title is not a tap outside.
         qmxtest::tap(sheet->panel(), QPoint(160, 12));
-        EXPECT_TRUE(log.clicked.isEmpty());
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_EQ(cancelled, 0);
 
         if (c.tapped.isEmpty())
             qmxtest::tap(sheet, QPoint(160, 40));
         else
             qmxtest::tap(find(c.tapped));
-        EXPECT_EQ(log.clicked, QList<int>{c.expectedIndex});
+        EXPECT_EQ(chosen, c.chosen.isEmpty() ? QStringList() : QStringList{c.chosen});
+        EXPECT_EQ(cancelled, c.chosen.isEmpty() ? 1 : 0);
         ASSERT_TRUE(qmxtest::waitFor([&] { return sheet.isNull(); }));
-        EXPECT_EQ(log.dismissed, QList<int>{c.expectedIndex});
+        EXPECT_EQ(dismissed, QStringList{c.chosen});
     }
+}
+
+// A field is being edited with a panel of its own in the keyboard's place when a sheet opens over
+// its window: the sheet puts the panel away first, through the way the field's owner ends its
+// editing, so that every key of the sheet takes the finger where it is drawn.
+TEST_F(OverlaysTest, ASheetPutsAwayTheKeyboardOfItsWindowBeforeItShows)
+{
+    setAnimationsEnabled(false);
+    struct Case {
+        const char *name;
+        bool ownerEnds; // the field's owner installed how it ends its editing
+    };
+    const Case cases[] = {{"a field whose owner ends its editing", true}, {"a plain field", false}};
+    // The screen the sheet shows over, as a screen's own sheet does; the keyboard's panel stands
+    // in the window, above the screen.
+    auto *screen = new QWidget(window.get());
+    screen->setGeometry(window->rect());
+    screen->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *field = new QLineEdit(screen);
+        field->setGeometry(10, 300, 300, 30);
+        field->show();
+        auto *panel = new QWidget;
+        panel->resize(320, 216);
+        SoftKeyboard &keyboard = SoftKeyboard::shared();
+        keyboard.setInputView(field, panel);
+        int ended = 0;
+        if (c.ownerEnds)
+            keyboard.setEndEditingHandler(field, [&] {
+                ++ended;
+                keyboard.resignFirstResponder(field);
+            });
+        ASSERT_TRUE(keyboard.becomeFirstResponder(field));
+        ASSERT_EQ(keyboard.currentPanel(), panel);
+
+        QPointer<ActionSheet> sheet = new ActionSheet(QStringLiteral("操作提示"), QStringLiteral("取消"), QString(),
+                                                      {QStringLiteral("回复"), QStringLiteral("删除")}, screen);
+        sheet->show();
+        EXPECT_EQ(ended, c.ownerEnds ? 1 : 0);
+        EXPECT_EQ(keyboard.firstResponder(), nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return sheet->panel()->geometry() == sheet->panelRect(); }));
+        for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+            QPushButton *key = sheet->buttonAtIndex(i);
+            QWidget *hit = window->childAt(key->mapTo(window.get(), key->rect().center()));
+            EXPECT_TRUE(hit == key || key->isAncestorOf(hit)) << sheet->buttonTitleAtIndex(i).toStdString();
+        }
+        sheet->dismissWithClickedButtonIndex(-1, false);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return sheet.isNull(); }));
+        delete field;
+        delete panel;
+    }
+    // Another window's keyboard is none of the sheet's business.
+    QWidget other;
+    other.resize(320, 568);
+    auto *field = new QLineEdit(&other);
+    other.show();
+    ASSERT_TRUE(SoftKeyboard::shared().becomeFirstResponder(field));
+    EXPECT_FALSE(SoftKeyboard::shared().endEditing(window.get()));
+    EXPECT_EQ(SoftKeyboard::shared().firstResponder(), field);
+    SoftKeyboard::shared().resignFirstResponder(field);
 }
 
 TEST_F(OverlaysTest, ActionSheetSlidesUpFromBelowTheWindow)

@@ -2,6 +2,8 @@
 #include "platform/ScrollView.h"
 #include "support/WidgetHelpers.h"
 
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -176,6 +178,57 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonLeavesItUnpushed)
     view->setContentOffset(QPointF(0, 0));
     qmxtest::tap(button);
     EXPECT_EQ(clicks.size(), 1);
+}
+
+// A touch area as a list's comment rows have one: pressed (grey) from its press to its release.
+class PressArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool pressed = false;
+    QPoint releasedAt;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        pressed = true;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        pressed = false;
+        releasedAt = event->position().toPoint();
+        event->accept();
+    }
+};
+
+// The press reaches the content at once; once the finger scrolls the list, the content it began on
+// hears it end far outside itself (the text on it passes that on), and the list still follows the
+// finger to the end of the drag.
+TEST_F(ScrollViewTest, ADragTakesThePressBackFromTheContentItBeganOn)
+{
+    const struct {
+        const char *name;
+        QPoint from; // in the viewport
+    } cases[] = {{"on the area itself", QPoint(250, 130)}, {"on the text inside it", QPoint(40, 130)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        make(QSize(320, 480), QSizeF(320, 2000));
+        auto *area = new PressArea(view->contentView());
+        area->setGeometry(0, 100, 320, 60);
+        auto *text = new QLabel(QStringLiteral("江南价投：看好"), area);
+        text->setGeometry(10, 10, 150, 40);
+        area->show();
+        text->show();
+        ASSERT_EQ(view->viewport()->childAt(c.from), c.from.x() < 160 ? static_cast<QWidget *>(text) : area);
+        qmxtest::drag(view->viewport(), c.from, QPoint(c.from.x(), 20), 8, 160, false);
+        EXPECT_TRUE(view->isDragging());
+        EXPECT_FALSE(area->pressed) << "the area stays pressed under a scrolling finger";
+        EXPECT_FALSE(area->rect().adjusted(-200, -200, 200, 200).contains(area->releasedAt)) << "a release where a tap lands";
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.from.x(), 20));
+        ASSERT_TRUE(settle());
+        EXPECT_GT(view->contentOffset().y(), 50) << "the list stopped following the finger";
+        EXPECT_FALSE(area->pressed);
+    }
 }
 
 TEST_F(ScrollViewTest, OffsetOutsideTheRangeStaysUntilTheNextTouch)

@@ -2,11 +2,15 @@
 // the first responder, and how an input view swaps in.
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SearchBar.h"
 #include "platform/SoftKeyboard.h"
 #include "support/WidgetHelpers.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +185,191 @@ TEST(SoftKeyboard, AFieldThatGoesAwayTakesTheKeyboardWithIt)
     delete field;
     EXPECT_EQ(keyboard.firstResponder(), nullptr);
     EXPECT_FALSE(panel->isVisible());
+}
+
+namespace {
+
+// A phone-sized window, shown and active, for the fields a finger taps.
+std::unique_ptr<QWidget> activeWindow(QSize size = QSize(320, 568))
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(size);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    qmxtest::waitFor([&] { return QApplication::activeWindow() == window.get(); }, 1000);
+    return window;
+}
+
+// The plain panel's own key, as drawn now.
+QImage ownKeyPicture()
+{
+    QWidget *panel = ui::SoftKeyboard::shared().currentPanel();
+    if (!panel)
+        return {};
+    const QRect key = ui::SoftKeyboard::plainDoneKey(panel->size(), ui::SoftKeyboard::shared().plainPad()).toRect();
+    return panel->grab(key).toImage();
+}
+
+// A finger on the plain panel's own key.
+void tapOwnKey()
+{
+    QWidget *panel = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(qmxtest::waitForAnimations(panel->window()));
+    qmxtest::tap(panel, ui::SoftKeyboard::plainDoneKey(panel->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(SoftKeyboard, ATapOnAnyFieldThatTakesTextRaisesItsKeyboardWithItsOwnKey)
+{
+    enum class Kind { Line, Plain, Search, ReadOnly };
+    const struct Case {
+        const char *name;
+        Kind kind;
+        Qt::InputMethodHints hints;
+        bool raises;
+        ui::SoftKeyboard::Pad pad;
+        bool searchKey; // the own key reads 搜索, not Done
+    } cases[] = {
+        {"line edit", Kind::Line, Qt::ImhNone, true, ui::SoftKeyboard::Pad::Letters, false},
+        {"amount", Kind::Line, Qt::ImhFormattedNumbersOnly, true, ui::SoftKeyboard::Pad::Decimal, false},
+        {"phone number", Kind::Line, Qt::ImhDialableCharactersOnly, true, ui::SoftKeyboard::Pad::Digits, false},
+        {"text edit", Kind::Plain, Qt::ImhNone, true, ui::SoftKeyboard::Pad::Letters, false},
+        {"search bar", Kind::Search, Qt::ImhNone, true, ui::SoftKeyboard::Pad::Letters, true},
+        {"read-only", Kind::ReadOnly, Qt::ImhNone, false, ui::SoftKeyboard::Pad::Letters, false},
+    };
+    for (const QSize size : {QSize(320, 568), QSize(320, 480)}) {
+        auto window = activeWindow(size);
+        auto &keyboard = ui::SoftKeyboard::shared();
+        // The own key of a plain field, to tell 搜索 from Done by what is drawn.
+        auto *reference = new QLineEdit(window.get());
+        reference->show();
+        ASSERT_TRUE(keyboard.becomeFirstResponder(reference));
+        const QImage doneKey = ownKeyPicture();
+        keyboard.resignFirstResponder(reference);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.height()));
+            QWidget *field = nullptr;
+            QWidget *tapped = nullptr;
+            switch (c.kind) {
+            case Kind::Line:
+            case Kind::ReadOnly: {
+                auto *line = new QLineEdit(window.get());
+                line->setReadOnly(c.kind == Kind::ReadOnly);
+                field = tapped = line;
+                break;
+            }
+            case Kind::Plain: {
+                auto *text = new QPlainTextEdit(window.get());
+                field = text;
+                tapped = text->viewport();
+                break;
+            }
+            case Kind::Search: {
+                auto *bar = new ui::SearchBar(window.get());
+                field = tapped = bar->textField();
+                break;
+            }
+            }
+            field->setInputMethodHints(c.hints);
+            QWidget *holder = field->parentWidget() == window.get() ? field : field->parentWidget();
+            holder->setGeometry(10, 60, 300, 44);
+            holder->show();
+            qmxtest::tap(tapped);
+            QApplication::processEvents();
+            if (!c.raises) {
+                EXPECT_EQ(keyboard.firstResponder(), nullptr);
+                delete holder;
+                continue;
+            }
+            EXPECT_EQ(keyboard.firstResponder(), field) << "the tap raised no keyboard";
+            EXPECT_EQ(keyboard.plainPad(), c.pad);
+            QWidget *panel = keyboard.currentPanel();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(qmxtest::waitForAnimations(window.get()));
+            EXPECT_EQ(QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size()),
+                      QRect(0, size.height() - ui::SoftKeyboard::kPortraitHeight, 320, ui::SoftKeyboard::kPortraitHeight));
+            if (c.pad == ui::SoftKeyboard::Pad::Letters) {
+                EXPECT_EQ(ownKeyPicture() == doneKey, !c.searchKey) << "the own key does not read what ends the field";
+            }
+            keyboard.resignFirstResponder(field);
+            delete holder;
+        }
+    }
+}
+
+TEST(SoftKeyboard, TheKeyboardsOwnKeyEndsWhatTheFieldIsFor)
+{
+    auto window = activeWindow();
+    auto &keyboard = ui::SoftKeyboard::shared();
+
+    // A line edit: its return (what the desktop's Return does), then the keyboard goes down.
+    auto *line = new QLineEdit(window.get());
+    line->setGeometry(10, 60, 300, 36);
+    line->show();
+    QSignalSpy returned(line, &QLineEdit::returnPressed);
+    qmxtest::tap(line);
+    QApplication::processEvents();
+    ASSERT_EQ(keyboard.firstResponder(), line);
+    qmxtest::typeText(line, QStringLiteral("abc"));
+    tapOwnKey();
+    EXPECT_EQ(returned.count(), 1) << "Done did not end the field as Return does";
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("abc"));
+
+    // A search bar: 搜索 searches; what the keyboard does then is the screen's to say.
+    auto *bar = new ui::SearchBar(window.get());
+    bar->setGeometry(0, 120, 320, ui::SearchBar::kHeight);
+    bar->show();
+    int searches = 0;
+    ui::SearchBarDelegate delegate;
+    delegate.searchButtonClicked = [&searches](ui::SearchBar *b) {
+        ++searches;
+        b->resignFirstResponder();
+    };
+    bar->setDelegate(delegate);
+    qmxtest::tap(bar->textField());
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isFirstResponder());
+    qmxtest::typeText(bar->textField(), QStringLiteral("早盘"));
+    tapOwnKey();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+
+    // A text of several lines: its own key only puts the keyboard away, no line break typed.
+    auto *text = new QPlainTextEdit(window.get());
+    text->setGeometry(10, 200, 300, 80);
+    text->show();
+    qmxtest::tap(text->viewport());
+    QApplication::processEvents();
+    ASSERT_EQ(keyboard.firstResponder(), text);
+    qmxtest::typeText(text, QStringLiteral("line"));
+    tapOwnKey();
+    EXPECT_EQ(keyboard.firstResponder(), nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("line"));
+}
+
+TEST(SoftKeyboard, AFieldTheScreenTakesTheFocusFromGivesUpTheKeyboard)
+{
+    auto window = activeWindow();
+    auto &keyboard = ui::SoftKeyboard::shared();
+    auto *first = new QLineEdit(window.get());
+    first->setGeometry(10, 60, 300, 36);
+    auto *second = new QLineEdit(window.get());
+    second->setGeometry(10, 110, 300, 36);
+    first->show();
+    second->show();
+    QApplication::processEvents();
+
+    // The focus moved on to another field by the screen (a return moving to the next field):
+    // the keyboard stays, for that field.
+    ASSERT_TRUE(keyboard.becomeFirstResponder(first));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return first->hasFocus(); }));
+    second->setFocus();
+    EXPECT_TRUE(qmxtest::waitFor([&] { return keyboard.firstResponder() == second; }));
+    // The screen ends the editing by taking the focus away: the keyboard goes down.
+    second->clearFocus();
+    EXPECT_TRUE(qmxtest::waitFor([&] { return keyboard.firstResponder() == nullptr; }));
 }

@@ -7,12 +7,16 @@
 #include "platform/AlertView.h"
 #include "platform/StandinSmsComposer.h"
 #include "text/HPGrowingTextView.h"
+#include "support/PhoneSizes.h"
 
 #include "server/StandinRequest.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace quiztest;
 using Invite = RuzevodovirInviteFriendsViewController;
@@ -232,5 +236,58 @@ TEST_F(QuizInvitationTest, AgainstTheStandinATextInvitationGoesThroughTheDemoCom
     EXPECT_EQ(logged[1], invite->inputTextView()->text());
     ASSERT_TRUE(until([this] { return topName() != QStringLiteral("RuzevodovirInviteFriendsViewController"); }));
 }
+
+// ---- both phones ----
+
+class QuizInvitationSizes : public QuizInvitationTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        QuizInvitationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        QuizInvitationTest::TearDown();
+        m_screen.reset();
+    }
+
+private:
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+// The invitation's text box ends inside its white card, and its count ("83/140" for the Weibo
+// text) stands below the box, inside the card too, whether the box holds the Weibo text with its
+// mentions or the text message with its link.
+TEST_P(QuizInvitationSizes, TheTextBoxAndItsCountLieInsideTheCardApart)
+{
+    const struct {
+        const char *name;
+        const char *kind;
+    } cases[] = {{"weibo", "2"}, {"text message", "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Invite *invite = openInvitation(QString::fromLatin1(c.kind), {item("13800138002", "张伟"), item("13912345678", "财经小李")});
+        ASSERT_NE(invite, nullptr);
+        ASSERT_EQ(invite->window()->size(), GetParam().size);
+        if (QLatin1String(c.kind) == QLatin1String("3")) {
+            ASSERT_TRUE(until([invite] { return invite->isUrlFetched(); }));
+        }
+        ASSERT_FALSE(invite->inputTextView()->text().isEmpty());
+        qmxtest::waitForAnimations(invite, 10000);
+        QWidget *card = invite->findChild<QWidget *>(QStringLiteral("inviteCard"));
+        ASSERT_NE(card, nullptr);
+        const QRect box = qmxtest::frameInWindow(invite->inputTextView());
+        const QRect count = qmxtest::frameInWindow(invite->limitCountLabel());
+        qmxtest::expectInsideAndApart(qmxtest::frameInWindow(card),
+                                      {{QStringLiteral("text box"), box}, {invite->limitCountLabel()->text(), count}});
+        EXPECT_TRUE(invite->window()->rect().contains(qmxtest::frameInWindow(card)));
+        qmxtest::screenshot(invite, QStringLiteral("quiz_invitation_%1_%2").arg(QLatin1String(c.kind), QLatin1String(GetParam().name)));
+        invite->backButtonPress();
+        ASSERT_TRUE(until([this] { return topName() != QStringLiteral("RuzevodovirInviteFriendsViewController"); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, QuizInvitationSizes, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

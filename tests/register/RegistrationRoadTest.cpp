@@ -13,6 +13,7 @@
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/ProgressHud.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/View.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -280,10 +281,19 @@ TEST_F(RegistrationRoadTest, ThePanelFollowsTheFieldBeingEdited)
 
     launch();
     auto *reg = open<RAPhoneRegister>(QStringLiteral("RAPhoneRegister"));
-    reg->textFieldPassword2()->setFocus();
+    // A field focused without the keyboard shows no bar: the bar belongs on top of the keyboard.
+    reg->textFieldRegisterAccount()->setFocus();
     qmxtest::wait(20);
+    EXPECT_FALSE(reg->toolBar()->isVisible());
+    qmxtest::tap(reg->textFieldPassword2());
+    ASSERT_TRUE(qmxtest::waitFor([reg] { return ui::SoftKeyboard::shared().isFirstResponder(reg->textFieldPassword2()); }));
+    qmxtest::waitForAnimations(reg->window(), 3000);
     EXPECT_EQ(ui::frame(reg->viewBackground()).y(), 64 - 160);
     EXPECT_TRUE(reg->toolBar()->isVisible());
+    QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(reg->toolBar()->mapTo(reg->window(), QPoint(0, reg->toolBar()->height())).y(),
+              keyboard->mapTo(reg->window(), QPoint(0, 0)).y());
     reg->TFAnimateView(7); // not a field: the panel stays
     EXPECT_EQ(ui::frame(reg->viewBackground()).y(), 64 - 160);
     reg->TFAnimateView(3);
@@ -291,6 +301,22 @@ TEST_F(RegistrationRoadTest, ThePanelFollowsTheFieldBeingEdited)
     reg->TFDonePressed();
     EXPECT_EQ(ui::frame(reg->viewBackground()).y(), 64);
     EXPECT_FALSE(reg->textFieldPassword2()->hasFocus());
+
+    // The keyboard's own Done key on the last password: the keyboard goes, the bar with it, and
+    // the panel comes back down.
+    qmxtest::tap(reg->textFieldPassword2());
+    ASSERT_TRUE(qmxtest::waitFor([reg] { return ui::SoftKeyboard::shared().isFirstResponder(reg->textFieldPassword2()); }));
+    qmxtest::typeText(reg->textFieldPassword2(), QStringLiteral("abc123"));
+    qmxtest::waitForAnimations(reg->window(), 3000);
+    ASSERT_EQ(ui::frame(reg->viewBackground()).y(), 64 - 160);
+    keyboard = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keyboard, nullptr);
+    qmxtest::tap(keyboard, ui::SoftKeyboard::plainDoneKey(keyboard->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    ASSERT_TRUE(qmxtest::waitFor([] { return !ui::SoftKeyboard::shared().firstResponder(); }));
+    qmxtest::waitForAnimations(reg->window(), 3000);
+    EXPECT_EQ(ui::frame(reg->viewBackground()).y(), 64);
+    EXPECT_FALSE(reg->toolBar()->isVisible());
+    EXPECT_EQ(reg->textFieldPassword2()->text(), QStringLiteral("abc123"));
 
     // The four field backgrounds carry the stretched picture.
     for (int tag = 901; tag <= 904; ++tag) {

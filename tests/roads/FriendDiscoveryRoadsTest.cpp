@@ -17,13 +17,13 @@
 #include "friends/MyImpressionController.h"
 #include "friends/RAAddFriendTableView.h"
 #include "friends/TagItemView.h"
+#include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "server/FriendDiscoveryStandin.h"
 #include "server/SocialStore.h"
 #include "support/Contrast.h"
 #include "support/Files.h"
 
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -33,8 +33,9 @@ using namespace roads;
 
 class FriendDiscoveryRoadsTest : public RoadFixture {
 protected:
-    // Accounts of the stand-in the demo account does not know yet and whose numbers are not in its
-    // book on the server: only an address book on this computer can find them. Lowest ids first.
+    // The stand-in's own people the demo account does not know yet and whose numbers are not in the
+    // demo book: only an address book on this computer can find them (accounts someone signs in
+    // as, the other demo account among them, are no such people). Lowest ids first.
     QList<StandinAccount> strangersOutsideTheDemoBook() const
     {
         const QString me = userIdOf(DemoAccount);
@@ -43,7 +44,7 @@ protected:
         for (const StandinAccount &a : m_filled.accounts->accounts()) {
             const QString digits = FriendDiscoveryStore::digitsOf(a.userAccount);
             if (a.userId == me || a.userId == SocialStore::Secretary || digits.size() != 11 || book.contains(digits)
-                || m_filled.accounts->social().areFriends(me, a.userId))
+                || m_filled.accounts->signsIn(a.userId) || m_filled.accounts->social().areFriends(me, a.userId))
                 continue;
             found.append(a);
         }
@@ -66,7 +67,7 @@ protected:
             QWidget *window = tags->window();
             QPushButton *key = nullptr;
             for (int i = 0; !key && i < tags->tagData().size(); ++i) {
-                QWidget *item = ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag + i);
+                QWidget *item = ui::viewWithTag(tags->downView()->contentView(), MyImpressionController::OfferedTag + i);
                 auto *button = item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
                 if (button && button->isVisible() && window->childAt(button->mapTo(window, button->rect().center())) == button)
                     key = button;

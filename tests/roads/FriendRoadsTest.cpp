@@ -1,7 +1,9 @@
 // The friend roads of the demo: signing in shows the demo account's five friends in the
 // introduction; the friend list holds the secretary and the five in their letter sections; a
 // friend's page lists the friend's own friends; a chat with a friend gets its automatic reply in the
-// open conversation; the waiting friend request is accepted and the list grows.
+// open conversation; the waiting friend request is accepted and the list grows; the badge of
+// "新的朋友" counts the requests that list then shows, also when one comes in while the friend list
+// is open.
 #include "RoadFixture.h"
 
 #include "chat/ChatBaseCell.h"
@@ -12,18 +14,27 @@
 #include "friends/FriendListController.h"
 #include "friends/FriendRecord.h"
 #include "friends/FriendsTableView.h"
+#include "friends/MyFriendCells.h"
 #include "friends/MyFriendTableView.h"
 #include "friends/NewReqFriendListController.h"
 #include "platform/ProgressHud.h"
 #include "server/ChatAutoReplies.h"
 #include "server/SocialStore.h"
+#include "support/DrawnText.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
 #include "toolkit/QMXSegmentedControl.h"
 
 #include <algorithm>
+#include <memory>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -80,6 +91,27 @@ protected:
     static bool waitForProgressGone(FriendHomeViewController *page)
     {
         return qmxtest::waitFor([page] { return !page->getProgressHUD() || !page->getProgressHUD()->isVisible(); }, kScreenMs);
+    }
+    // What another account's own program sends, in a session of its own: the answer's JSON.
+    QJsonObject sendAs(const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields)
+    {
+        QUrlQuery form;
+        for (const auto &[key, value] : fields)
+            form.addQueryItem(key, value);
+        form.addQueryItem(QStringLiteral("userId"), userId);
+        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
+        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+    // The number the badge of "新的朋友" shows on screen: its text where it is drawn, else "".
+    static QString drawnBadge(FriendListController *list)
+    {
+        QLabel *badge = list->friendTableView()->headerCell()->badge();
+        return qmxtest::textDrawn(badge) ? badge->text() : QString();
     }
     // Taps the row of a friend in a table, scrolled into view first.
     void tapFriendRow(MyFriendTableView *table, const QString &userId)
@@ -217,6 +249,43 @@ TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
                 && std::any_of(now.begin(), now.end(), [&](const FriendBaseItem &f) { return f.userId == newFriend; });
         },
         kScreenMs));
+}
+
+// The friend list is open with one request waiting when the second demo account asks from its own
+// program: the badge of "新的朋友" comes to read 2, and the list it opens shows the two waiting.
+TEST_F(FriendRoadsTest, TheNewFriendsBadgeCountsTheRequestsItsListThenShows)
+{
+    HomeViewController *home = signInAndReadAnnouncement();
+    ASSERT_NE(home, nullptr);
+    FriendListController *list = openFriendList(home);
+    ASSERT_NE(list, nullptr);
+    const QString me = userIdOf(DemoAccount);
+    const int waitingAtFirst = m_filled.accounts->social().pendingRequestCount(me);
+    ASSERT_GT(waitingAtFirst, 0);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return drawnBadge(list) == QString::number(waitingAtFirst); }, kScreenMs))
+        << "the badge reads \"" << drawnBadge(list).toStdString() << '"';
+
+    const QString second = userIdOf(NewDemoAccount);
+    ASSERT_TRUE(sendAs(second, "/qmx/user/addfriend.do", {{"ufId", me}, {"content", "你好，加个好友吧！"}})
+                    .value(QStringLiteral("success"))
+                    .toBool());
+    const QString expected = QString::number(waitingAtFirst + 1);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return drawnBadge(list) == expected; }, kScreenMs))
+        << "with " << expected.toStdString() << " requests waiting the badge reads \"" << drawnBadge(list).toStdString() << '"';
+    const QString shown = drawnBadge(list);
+
+    QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
+    ASSERT_NE(entry, nullptr);
+    qmxtest::tap(entry);
+    auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+    ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
+    QStringList waiting;
+    for (const FriendRecord &r : requests->tableData())
+        if (r.status == 2)
+            waiting << r.userId;
+    EXPECT_EQ(QString::number(waiting.size()), shown) << waiting.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(waiting.contains(second));
 }
 
 TEST_F(FriendRoadsTest, AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)

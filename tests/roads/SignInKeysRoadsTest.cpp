@@ -5,6 +5,7 @@
 #include "RoadFixture.h"
 
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 
 #include <QTest>
 
@@ -57,9 +58,22 @@ TEST_P(SignInKeysRoadsTest, TheFirstClickOnThePasswordTakesTheTypedPassword)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(login->passwordTextField()->text(), DemoPassword) << "the password did not take the keys";
     EXPECT_EQ(login->accountTextField()->text(), DemoAccount);
-    // The form lifted for the keyboard's tool bar shows the login key; a click on it signs in.
-    ASSERT_TRUE(qmxtest::waitForAnimations(login, kScreenMs));
-    qmxtest::tap(login->loginBtn());
+    // On the taller phone the form lifted for the keyboard and its tool bar shows the login key; a
+    // click on it signs in. On the smaller one the bar on top of the keyboard covers that key (the
+    // form lifts no further than its heading allows): the password's own key signs in.
+    ASSERT_TRUE(qmxtest::waitForAnimations(window(), kScreenMs));
+    const QPoint loginKey = login->loginBtn()->mapTo(window(), login->loginBtn()->rect().center());
+    QWidget *under = window()->childAt(loginKey);
+    if (GetParam() == 568) {
+        ASSERT_TRUE(under == login->loginBtn()) << "the login key lies under " << (under ? under->objectName().toStdString() : "nothing");
+        qmxtest::tap(login->loginBtn());
+    } else {
+        EXPECT_TRUE(login->toolBar()->isAncestorOf(under) || under == login->toolBar());
+        QWidget *keyboard = ui::SoftKeyboard::shared().currentPanel();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(ui::SoftKeyboard::shared().plainReturnTitle(), QStringLiteral("Done"));
+        qmxtest::tap(keyboard, ui::SoftKeyboard::plainDoneKey(keyboard->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    }
     EXPECT_NE(skipIntroduction(), nullptr) << "on " << topName().toStdString() << ", toast " << toastText().toStdString();
 }
 

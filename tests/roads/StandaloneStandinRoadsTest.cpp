@@ -999,6 +999,16 @@ private:
 
 TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheStandinRestarts)
 {
+    // Each account opens its chat with the other from another program of its own (the seeds hold
+    // none between the two; a chat nobody wrote in is listed only to those who opened it); here,
+    // before either program signs in.
+    QUrlQuery opening;
+    opening.setQueryItems({{QStringLiteral("method"), QStringLiteral("add")}, {QStringLiteral("userIds"), QStringLiteral("10001,10002")}});
+    for (const QString &phone : {QStringLiteral("13800138000"), kStandaloneSecondAccount})
+        ASSERT_FALSE(sendAs(phone, QStringLiteral("/qmx/chat/mychat.do"), opening)
+                         .value(QStringLiteral("ChatMytopic")).toMap().value(QStringLiteral("chatTopicId")).toString().isEmpty())
+            << "no chat opened for " << phone.toStdString() << "; the stand-in is " << standinState();
+
     // The second program, started now: it signs in while this one does.
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1026,13 +1036,6 @@ TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheS
         }
     });
 
-    // The first account opens a chat with the second from another program of its own (the seeds
-    // hold none between the two); here, in that conversation, its push line up.
-    QUrlQuery opening;
-    opening.setQueryItems({{QStringLiteral("method"), QStringLiteral("add")}, {QStringLiteral("userIds"), QStringLiteral("10001,10002")}});
-    ASSERT_FALSE(sendAs(QStringLiteral("13800138000"), QStringLiteral("/qmx/chat/mychat.do"), opening)
-                     .value(QStringLiteral("ChatMytopic")).toMap().value(QStringLiteral("chatTopicId")).toString().isEmpty())
-        << "no chat opened; the stand-in is " << standinState();
     HomeViewController *home = signInFirstAccount();
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString() << "; the stand-in is " << standinState();
     passFirstUse();

@@ -423,6 +423,19 @@ QList<StoreCase> storeCases()
              EXPECT_TRUE(holds(ask(run, Demo, "/qmx/component/stockbar.do", {{"method", "stockBarInfo"}, {"fullCode", "sh600000"}, {"page", "1"}}),
                                QStringLiteral("重启前的股吧评论")));
          }},
+        {"commentary.json", "the market commentary's articles written by the time a reader looked",
+         [](RestartedStandinRun &run) {
+             const QVariantMap list = ask(run, Demo, "/qmx/component/newsPaperOpp.do",
+                                          {{"method", "getArticleListByPaperId"}, {"paperId", "206"}, {"page", "1"}});
+             EXPECT_FALSE(list.value(QStringLiteral("pList")).toList().isEmpty()) << textOf(list).toStdString();
+             return QVariantMap{{"pList", list.value(QStringLiteral("pList"))}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &made) {
+             EXPECT_EQ(ask(run, Demo, "/qmx/component/newsPaperOpp.do",
+                           {{"method", "getArticleListByPaperId"}, {"paperId", "206"}, {"page", "1"}})
+                           .value(QStringLiteral("pList")),
+                       made.value("pList"));
+         }},
         {"newspapers.json", "an article written in one's newspaper, with a friend's comment",
          [](RestartedStandinRun &run) {
              const QVariantMap written = ask(run, Demo, "/qmx/component/newsPaper.do",

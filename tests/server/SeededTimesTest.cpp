@@ -6,9 +6,9 @@
 // - no time lies after the clock's present;
 // - a minute later on the same run, and after a restart on the same folder, every record read
 //   before shows the same times.
-// The clock stands on a weekday still to come (so that a store on the system clock cannot pass
-// for one that keeps to the stand-in's), at three hours: before the market opens (05:11), while it
-// trades, and after hours.
+// The clock stands on a day still to come (so that a store on the system clock cannot pass for one
+// that keeps to the stand-in's): every day of a week before the market opens (a Monday 08:30 among
+// them), and on weekdays while it trades and after hours.
 #include "AccountStore.h"
 #include "IndexCommentaryStandin.h"
 #include "OperationCatalog.h"
@@ -259,11 +259,12 @@ Walk walkAll(RestartedStandinRun &run, const QList<Reader> &readers, const QDate
                                          << moved.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
 }
 
-// The first weekday after today in China: a day the system clock has not reached.
-QDate weekdayToCome()
+// The day of the coming week (1 Monday ... 7 Sunday) after today in China: a day the system clock
+// has not reached.
+QDate dayToCome(int dayOfWeek)
 {
     QDate day = ChinaTime::today().addDays(1);
-    while (day.dayOfWeek() > 5)
+    while (day.dayOfWeek() != dayOfWeek)
         day = day.addDays(1);
     return day;
 }
@@ -276,13 +277,20 @@ QDate weekdayBefore(QDate day)
     return day;
 }
 
-class SeededTimes : public ::testing::TestWithParam<QTime> {};
+// A day of the week and an hour: a fault of one day only (a week's Monday taken while it is still
+// ahead, say) shows on that day.
+struct Clock {
+    int dayOfWeek;
+    QTime time;
+};
+
+class SeededTimes : public ::testing::TestWithParam<Clock> {};
 
 TEST_P(SeededTimes, NoneLiesAheadOfTheClockAndNoneMovesAMinuteLaterOrAfterARestart)
 {
     qmxInitBundleData();
-    const QDate day = weekdayToCome();
-    const QDateTime start = ChinaTime::at(day, GetParam());
+    const QDate day = dayToCome(GetParam().dayOfWeek);
+    const QDateTime start = ChinaTime::at(day, GetParam().time);
     SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
     const auto now = std::make_shared<QDateTime>(start);
     const auto clock = [now] { return *now; };
@@ -296,10 +304,12 @@ TEST_P(SeededTimes, NoneLiesAheadOfTheClockAndNoneMovesAMinuteLaterOrAfterAResta
         for (const Reader &r : readers)
             ASSERT_FALSE(r.session.isEmpty());
         // The second account votes, so that the vote day's views are open to him.
-        ASSERT_TRUE(ask(run, readers.at(1).userId, "/qmxcptv1/divarazu.do",
-                        {{"method", "addDapanView"}, {"viewType", "1"}, {"viewMessage", "看好"}}, readers.at(1).session)
-                        .value(QStringLiteral("success"))
-                        .toBool());
+        const bool voted = ask(run, readers.at(1).userId, "/qmxcptv1/divarazu.do",
+                               {{"method", "addDapanView"}, {"viewType", "1"}, {"viewMessage", "看好"}}, readers.at(1).session)
+                               .value(QStringLiteral("success"))
+                               .toBool();
+        if (day.dayOfWeek() <= 5)
+            ASSERT_TRUE(voted);
         first = walkAll(run, readers, day, weekdayBefore(day));
         ASSERT_GT(first.all.size(), 100);
         EXPECT_TRUE(noneAfter(first, *now));
@@ -317,14 +327,21 @@ TEST_P(SeededTimes, NoneLiesAheadOfTheClockAndNoneMovesAMinuteLaterOrAfterAResta
     EXPECT_TRUE(sameTimes(first, restarted)) << "after a restart";
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeTheOpenWhileTradingAndAfterHours, SeededTimes,
-                         ::testing::Values(QTime(5, 11), QTime(10, 42), QTime(20, 30)),
-                         [](const ::testing::TestParamInfo<QTime> &info) {
-                             return info.param.toString(QStringLiteral("'at'HHmm")).toStdString();
+// Every day of a week before the open; the trading hours and the evening on a weekday and on a
+// Monday, the first day of a week.
+INSTANTIATE_TEST_SUITE_P(EveryDayOfAWeek, SeededTimes,
+                         ::testing::Values(Clock{1, QTime(5, 11)}, Clock{1, QTime(8, 30)}, Clock{1, QTime(10, 42)},
+                                           Clock{1, QTime(20, 30)}, Clock{2, QTime(8, 30)}, Clock{3, QTime(5, 11)},
+                                           Clock{3, QTime(10, 42)}, Clock{3, QTime(20, 30)}, Clock{4, QTime(8, 30)},
+                                           Clock{5, QTime(8, 30)}, Clock{6, QTime(8, 30)}, Clock{7, QTime(8, 30)}),
+                         [](const ::testing::TestParamInfo<Clock> &info) {
+                             return "day" + std::to_string(info.param.dayOfWeek)
+                                    + info.param.time.toString(QStringLiteral("'at'HHmm")).toStdString();
                          });
 
-// The index commentary is written through the day, one article every five minutes from 09:15:
-// before that, and on a weekend, the list is the last weekday's.
+// The index commentary is written through the trading day, one article at 09:15 and then one every
+// five minutes while the market trades: before that, and on a weekend, the list is the last
+// weekday's.
 TEST(SeededTimesOfTheCommentary, TheArticlesWrittenByThePresentOnly)
 {
     struct Case {
@@ -337,9 +354,11 @@ TEST(SeededTimesOfTheCommentary, TheArticlesWrittenByThePresentOnly)
         {ChinaTime::at(wednesday, QTime(5, 11)), QDate(2026, 3, 10), IndexCommentaryStandin::kArticleCount},
         {ChinaTime::at(wednesday, QTime(9, 14, 59)), QDate(2026, 3, 10), IndexCommentaryStandin::kArticleCount},
         {ChinaTime::at(wednesday, QTime(9, 15)), wednesday, 1},
-        {ChinaTime::at(wednesday, QTime(10, 42)), wednesday, 18},
-        {ChinaTime::at(wednesday, QTime(13, 4)), wednesday, 46},
-        {ChinaTime::at(wednesday, QTime(13, 5)), wednesday, IndexCommentaryStandin::kArticleCount},
+        {ChinaTime::at(wednesday, QTime(9, 29)), wednesday, 1},
+        {ChinaTime::at(wednesday, QTime(10, 42)), wednesday, 16},
+        {ChinaTime::at(wednesday, QTime(13, 4)), wednesday, 27},
+        {ChinaTime::at(wednesday, QTime(13, 5)), wednesday, 28},
+        {ChinaTime::at(wednesday, QTime(15, 0)), wednesday, IndexCommentaryStandin::kArticleCount},
         {ChinaTime::at(wednesday, QTime(20, 30)), wednesday, IndexCommentaryStandin::kArticleCount},
         {ChinaTime::at(QDate(2026, 3, 14), QTime(10, 0)), QDate(2026, 3, 13), IndexCommentaryStandin::kArticleCount}, // Saturday
         {ChinaTime::at(QDate(2026, 3, 16), QTime(5, 11)), QDate(2026, 3, 13), IndexCommentaryStandin::kArticleCount}, // Monday
@@ -365,7 +384,7 @@ TEST(SeededTimesOfTheCommentary, TheArticlesWrittenByThePresentOnly)
             EXPECT_TRUE(a.value(QStringLiteral("articleTitle")).toString().startsWith(time.right(5))) << time.toStdString();
         }
         // The newest article is the one of the latest five minutes the day has reached.
-        if (c.day == c.now.date() && c.count < IndexCommentaryStandin::kArticleCount)
+        if (c.day == c.now.date() && c.count < IndexCommentaryStandin::kArticleCount && SimulatedMarket::isTradingTime(c.now))
             EXPECT_GT(ChinaTime::fromText(articles.first().value(QStringLiteral("articleCreateTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm")),
                       c.now.addSecs(-5 * 60));
     }

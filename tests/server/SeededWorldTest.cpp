@@ -79,8 +79,17 @@ void readEverything(RestartedStandinRun &run, const Session &who, const QString 
             ask(run, who.userId, "/", {{operation, shown + QStringLiteral("~99999999999999")}}, who.session);
 }
 
-// Where in a kept file a value names the user: "file: key/key/index". Lists under a key that
-// starts with "seeded" only note whom a store has laid its seed down for.
+// Whether a value holds nothing: the empty place a store keeps for whoever looked at it.
+bool holdsNothing(const QJsonValue &value)
+{
+    return value.isNull() || (value.isArray() && value.toArray().isEmpty())
+           || (value.isObject() && value.toObject().isEmpty()) || (value.isString() && value.toString().isEmpty());
+}
+
+// Where in a kept file a value or a key names the user: "file: key/key/index" (a store keyed by
+// user id, an address book say, names him in its keys, unless what it keeps there is empty).
+// Lists under a key that starts with "seeded" only note whom a store has laid its seed down for;
+// "noticesRead" is when each user last read its own notices (the user's own doing).
 void findUser(const QJsonValue &value, const QString &userId, const QString &where, QStringList &found)
 {
     if (value.isString()) {
@@ -92,9 +101,13 @@ void findUser(const QJsonValue &value, const QString &userId, const QString &whe
             findUser(array.at(i), userId, where + QLatin1Char('/') + QString::number(i), found);
     } else if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!it.key().startsWith(QLatin1String("seeded")))
-                findUser(it.value(), userId, where + QLatin1Char('/') + it.key(), found);
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("seeded")) || it.key() == QLatin1String("noticesRead"))
+                continue;
+            if (it.key() == userId && !holdsNothing(it.value()))
+                found << where + QLatin1Char('/') + it.key();
+            findUser(it.value(), userId, where + QLatin1Char('/') + it.key(), found);
+        }
     }
 }
 
@@ -114,9 +127,11 @@ QStringList placesNaming(RestartedStandinRun &run, const QString &folder, const 
         // Record by record where the file is a list under its top keys, so a record may pass whole.
         const QJsonObject root = doc.object();
         for (auto top = root.begin(); top != root.end(); ++top) {
-            if (top.key().startsWith(QLatin1String("seeded")))
+            if (top.key().startsWith(QLatin1String("seeded")) || top.key() == QLatin1String("noticesRead"))
                 continue;
             const QString where = file + QLatin1Char(':') + top.key();
+            if (top.key() == userId && !holdsNothing(top.value()))
+                found << where;
             if (top.value().isArray()) {
                 const QJsonArray records = top.value().toArray();
                 for (qsizetype i = 0; i < records.size(); ++i) {

@@ -1,5 +1,5 @@
 // The live commentary: its list page and its article screen against the stand-in's newspaper
-// "206" (47 articles, 20 a page) and the demo account's friends who read them.
+// "206" (a trading day's 51 articles, 20 a page) and the demo account's friends who read them.
 #include "IndexPagesSupport.h"
 
 #include "stock/IndexSharesDetailsViewController.h"
@@ -224,14 +224,18 @@ TEST_F(IndexCommentaryTest, NextFetchesFurtherPagesUntilTheListEnds)
     EXPECT_EQ(standin().lastRequest(kList).field("page"), "2");
     EXPECT_FALSE(screen->isListEnded());
 
-    // Step to the last of page 2; the next page holds 7 (shorter than 20): the list ends there.
+    // Step to the last of page 2; the next page holds what is left of the day's articles (shorter
+    // than 20): the list ends there.
+    const int count = int(commentary->articles().size());
+    ASSERT_GT(count, 40);
+    ASSERT_LT(count, 60);
     for (int i = 21; i <= 40; ++i) {
         screen->nextAction();
         ASSERT_TRUE(shows(screen, idOf(i))) << i;
     }
     EXPECT_EQ(screen->page(), 3);
     EXPECT_TRUE(screen->isListEnded());
-    for (int i = 41; i <= 46; ++i) {
+    for (int i = 41; i < count; ++i) {
         screen->nextAction();
         ASSERT_TRUE(shows(screen, idOf(i))) << i;
     }
@@ -240,11 +244,11 @@ TEST_F(IndexCommentaryTest, NextFetchesFurtherPagesUntilTheListEnds)
     screen->nextAction();
     EXPECT_EQ(toastText(), "已经是最后一篇文章了!");
     EXPECT_EQ(standin().requestCount(kList), listRequests);
-    EXPECT_EQ(screen->position(), 46);
+    EXPECT_EQ(screen->position(), count - 1);
 
     // Back steps through the held articles.
     screen->lastAction();
-    ASSERT_TRUE(shows(screen, idOf(45)));
+    ASSERT_TRUE(shows(screen, idOf(count - 2)));
 }
 
 TEST_F(IndexCommentaryTest, AnEmptyFurtherPageEndsTheList)

@@ -59,7 +59,9 @@ inline void walkPictureSources(ui::ViewController *composer, QPushButton *pictur
         ToastWatch toasts;
         tap(pictureKey);
         ASSERT_TRUE(waitFor([panel] { return panel->isVisible(); })) << "the picture key shows no panel";
-        waitForAnimations(panel);
+        // Everything that slides has come to rest (the keyboard the last tap on the text raised
+        // goes down as the panel comes up), as a finger waits for it.
+        waitForAnimations(window);
         if (c.result)
             photos->queueResult(*c.result);
         auto *source = panel->findChild<QPushButton *>(QStringLiteral("pictureType%1").arg(c.source));

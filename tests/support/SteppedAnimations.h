@@ -17,6 +17,8 @@ public:
     ~SteppedAnimations() override { uninstall(); }
 
     qint64 elapsed() const override { return m_elapsed; }
+    // The step of the frames from now on; 0 holds every animation where it stands.
+    void setFrameMs(qint64 ms) { m_frameMs = ms; }
 
     // Called after every frame: one turn of a test's wait may run several frames, so what must be
     // seen in between is looked at here.

@@ -76,18 +76,38 @@ static quint64 s_eventClock = 1000;
 
 // Mouse events are delivered through the window so that application-wide event filters (gestures,
 // touch observers) and QScroller see them exactly as they see real input.
+static int s_popupGrabs = 0;
+
+PopupGrab::PopupGrab() { ++s_popupGrabs; }
+PopupGrab::~PopupGrab() { --s_popupGrabs; }
+
+static void sendMouseTo(QWidget *window, QPoint inWindow, QEvent::Type type, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = (type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent ev(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), button, buttons, Qt::NoModifier);
+    ev.setTimestamp(s_eventClock);
+    QCoreApplication::sendEvent(window->windowHandle(), &ev);
+}
+
 static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
 {
     QWidget *window = w->window();
     QWindow *handle = window->windowHandle();
     const QPoint inWindow = w->mapTo(window, local);
-    const Qt::MouseButton button = (type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton;
+    // A popup holds the mouse as the window system grants it: whatever the finger does goes to
+    // the popup's window, at the same place on the screen. A press outside it closes it, and Qt
+    // hands that press on to the window under the finger (the offscreen platform, which records
+    // no press position, does not: the helper does it for it).
+    if (QWidget *popup = s_popupGrabs > 0 && handle ? QApplication::activePopupWidget() : nullptr;
+        popup && popup != window && popup->windowHandle()) {
+        sendMouseTo(popup, popup->mapFromGlobal(window->mapToGlobal(inWindow)), type, buttons);
+        if (type != QEvent::MouseButtonPress || QApplication::activePopupWidget() == popup)
+            return;
+    }
     if (handle) {
-        QMouseEvent ev(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), button, buttons,
-                       Qt::NoModifier);
-        ev.setTimestamp(s_eventClock);
-        QCoreApplication::sendEvent(handle, &ev);
+        sendMouseTo(window, inWindow, type, buttons);
     } else {
+        const Qt::MouseButton button = (type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
         ev.setTimestamp(s_eventClock);
         QCoreApplication::sendEvent(w, &ev);

@@ -36,6 +36,17 @@ QWidget *findByText(QWidget *root, const QString &text);
 // The top-level widgets that are shown now.
 QList<QWidget *> visibleTopLevels();
 
+// While one lives, the mouse events of the helpers below go where the window system sends them
+// while a popup (an edit menu) is open: to the popup's window, which holds the mouse, at the same
+// place on the screen; a press outside it closes it and Qt hands the press on to the window below.
+class PopupGrab {
+public:
+    PopupGrab();
+    ~PopupGrab();
+    PopupGrab(const PopupGrab &) = delete;
+    PopupGrab &operator=(const PopupGrab &) = delete;
+};
+
 // A press and release at `pos` (in `w`'s coordinates; its centre by default).
 void tap(QWidget *w, QPoint pos = QPoint(-1, -1));
 // Taps in quick succession, as a fast finger makes them. The event loop does not turn, neither

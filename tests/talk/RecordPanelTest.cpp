@@ -20,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "support/WidgetHelpers.h"
 #include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXImageAndDownFileBaseView.h"
 
@@ -494,6 +495,40 @@ TEST_F(RecordPanel, ClosingInTextModeEmptiesTheTextOnlyOnceTheBarIsDown)
     EXPECT_TRUE(panel->textView()->textView()->text().isEmpty());
     EXPECT_FALSE(panel->parentWidget());
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(RecordPanel, TheKeyboardsDoneKeepsTheTextAndTheNextTapActs)
+{
+    put("title", QStringLiteral("我来评论"));
+    showPanel();
+    qmxtest::tap(panel->textReplyBtn());
+    settle();
+    HPGrowingTextView *text = panel->textView()->textView();
+    ASSERT_TRUE(text->isFirstResponder());
+    qmxtest::tap(text->internalTextView());
+    qmxtest::typeText(text->internalTextView(), QStringLiteral("good"));
+    ASSERT_EQ(text->text(), QStringLiteral("good"));
+    QWidget *keys = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->objectName(), ui::SoftKeyboard::PlainPanelName);
+    qmxtest::tap(keys, ui::SoftKeyboard::plainDoneKey(keys->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+    settle();
+    // The keyboard is down, the panel back to its microphone, the text still in the bar.
+    EXPECT_FALSE(text->isFirstResponder());
+    EXPECT_TRUE(panel->bIsMic());
+    EXPECT_EQ(panel->recordBottomView()->y(), h() - StockTalkRecordVC::BottomHeight);
+    EXPECT_EQ(panel->parentWidget(), screen());
+    EXPECT_EQ(text->text(), QStringLiteral("good")) << "the comment was lost";
+    EXPECT_EQ(owner.willHide, 0);
+    // The next tap does what it shows: 文字 brings the text back to be sent.
+    qmxtest::tap(panel->textReplyBtn());
+    settle();
+    EXPECT_EQ(owner.willHide, 0) << "the tap closed the panel instead";
+    EXPECT_TRUE(text->isFirstResponder());
+    EXPECT_FALSE(panel->bIsMic());
+    EXPECT_EQ(text->text(), QStringLiteral("good"));
+    qmxtest::tap(panel->textView()->btnSendMsg());
+    EXPECT_EQ(owner.replies, QStringList{QStringLiteral("good")});
 }
 
 TEST_F(RecordPanel, ClosingInVoiceModeSlidesDownAndRemovesThePanel)

@@ -144,8 +144,13 @@ TEST(FacePicker, AWiderSuperviewMakesItAFlatPickerAcrossIt)
     superview.resize(480, 320);
     EXPECT_EQ(picker->size(), QSize(480, 99));
     EXPECT_EQ(picker->maxRank(), 9);
-    // Still four rows: the orientation was decided at creation; the pages follow the new width.
+    // The pages follow the new width, the rows the new height: two rows that do not overlap,
+    // the first inside the picker's top.
     EXPECT_EQ(picker->svFace()->contentSize().width(), 480.0 * picker->pageCount());
+    EXPECT_EQ(picker->maxRow(), 2);
+    EXPECT_GE(picker->cellFrame(0).top(), 0);
+    EXPECT_GE(picker->cellFrame(picker->maxRank()).top(), picker->cellFrame(0).bottom() + 1);
+    EXPECT_LE(picker->cellFrame(picker->maxRank()).bottom(), picker->svFace()->height());
     // A narrower superview changes nothing.
     superview.resize(300, 320);
     EXPECT_EQ(picker->size(), QSize(480, 99));

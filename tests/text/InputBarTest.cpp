@@ -525,3 +525,140 @@ TEST(InputBarVoice, ARecordingSendsOnlyOnceItsMp3IsWrittenAndIsDeletedOnlyWhenCo
     platform::AudioRecorder::setFactory(std::move(previousRecorder));
     platform::AudioPlayer::setFactory(std::move(previousPlayer));
 }
+
+namespace {
+
+// A finger on the plain keyboard's own key (Done), wherever it stands.
+void tapKeyboardsOwnKey()
+{
+    QWidget *panel = ui::SoftKeyboard::shared().currentPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->objectName(), ui::SoftKeyboard::PlainPanelName) << "no keyboard shows";
+    qmxtest::waitForAnimations(panel->window(), 3000);
+    qmxtest::tap(panel, ui::SoftKeyboard::plainDoneKey(panel->size(), ui::SoftKeyboard::shared().plainPad()).center().toPoint());
+}
+
+} // namespace
+
+TEST(InputBarKeyboard, AfterDoneTheBarRestsWhicheverWayItWasOpened)
+{
+    const struct Way {
+        const char *name;
+        std::function<void(BarScreen &)> open;
+    } ways[] = {
+        // As a screen opens it for a comment (the feed's 评论).
+        {"opened for typing", [](BarScreen &s) { s.bar->showOrHideFaceView(false); }},
+        {"the field tapped", [](BarScreen &s) { qmxtest::tap(s.inner()); }},
+        // 🎤 then ⌨, and ☺ then ⌨: the keyboard back from a panel.
+        {"voice and back", [](BarScreen &s) {
+             qmxtest::tap(s.bar->btnRecord());
+             s.settle();
+             qmxtest::tap(s.bar->btnRecord());
+         }},
+        {"faces and back", [](BarScreen &s) {
+             qmxtest::tap(s.bar->btnAddFace());
+             s.settle();
+             qmxtest::tap(s.bar->btnAddFace());
+         }},
+    };
+    const struct End {
+        const char *name;
+        std::function<void(BarScreen &)> press;
+    } ends[] = {
+        {"the keyboard's Done", [](BarScreen &) { tapKeyboardsOwnKey(); }},
+        {"Esc", [](BarScreen &s) { QTest::keyClick(s.inner(), Qt::Key_Escape); }},
+    };
+    const int rest = 568 - BarScreen::kBarHeight;
+    for (const Way &way : ways) {
+        for (const End &end : ends) {
+            SCOPED_TRACE(std::string(way.name) + ", then " + end.name);
+            BarScreen s;
+            way.open(s);
+            s.settle();
+            ASSERT_TRUE(s.bar->textView()->isFirstResponder());
+            ASSERT_EQ(ui::SoftKeyboard::shared().currentPanel(), ui::SoftKeyboard::shared().plainKeyboard(s.screen.get()));
+            ASSERT_LT(s.bar->y(), rest) << "the bar did not rise";
+            s.type("abc");
+            end.press(s);
+            s.settle();
+            qmxtest::wait(10);
+            s.settle();
+            EXPECT_FALSE(s.bar->textView()->isFirstResponder());
+            EXPECT_EQ(s.bar->y(), rest) << "the bar stays raised with nothing under it";
+            EXPECT_EQ(s.bar->keyboardType(), 0);
+            EXPECT_EQ(s.bar->textView()->text(), QStringLiteral("abc")) << "the typed text is lost";
+            // Opened again, it rises again, the text still there.
+            s.bar->showOrHideFaceView(false);
+            s.settle();
+            EXPECT_LT(s.bar->y(), rest);
+            EXPECT_EQ(s.bar->textView()->text(), QStringLiteral("abc"));
+        }
+    }
+}
+
+TEST(InputBarStocks, TheMatchesGoWithTheKeyboard)
+{
+    const struct End {
+        const char *name;
+        std::function<void(BarScreen &)> press;
+    } ends[] = {
+        {"the keyboard's Done", [](BarScreen &) { tapKeyboardsOwnKey(); }},
+        {"Esc", [](BarScreen &s) { QTest::keyClick(s.inner(), Qt::Key_Escape); }},
+    };
+    for (const End &end : ends) {
+        SCOPED_TRACE(end.name);
+        BarScreen s;
+        s.bar->setMonitorInputStock(true);
+        qmxtest::tap(s.inner());
+        s.settle();
+        s.type("hi zs");
+        s.settle();
+        ASSERT_GT(s.tableHeight(), 0) << "nothing matched";
+        ui::TableView *table = s.bar->tvStock();
+        const QPoint row = table->mapTo(s.screen.get(), QPoint(table->width() / 2, BarScreen::kBarHeight / 4));
+        end.press(s);
+        s.settle();
+        qmxtest::wait(10);
+        EXPECT_EQ(s.tableHeight(), 0) << "the matches float where the bar stood";
+        // A tap where the first match stood picks nothing.
+        qmxtest::tap(s.screen.get(), row);
+        EXPECT_EQ(s.bar->textView()->text(), QStringLiteral("hi zs"));
+    }
+}
+
+TEST(InputBarFaces, InLandscapeTheFacesLieBelowTheBarInRowsOfTheirOwn)
+{
+    for (const QSize landscape : {QSize(568, 320), QSize(480, 320)}) {
+        SCOPED_TRACE(landscape.width());
+        AnimationsOff still;
+        texttest::initBundle();
+        QWidget screen;
+        screen.resize(320, 568);
+        auto *bar = new SendMsgAndFaceView(QRect(0, 568 - BarScreen::kBarHeight, 320, BarScreen::kBarHeight), &screen);
+        screen.show();
+        // The screen turns: the bar goes across it, at its foot.
+        screen.resize(landscape);
+        bar->setGeometry(0, landscape.height() - BarScreen::kBarHeight, landscape.width(), BarScreen::kBarHeight);
+        QApplication::processEvents();
+        qmxtest::tap(bar->btnAddFace());
+        qmxtest::waitForAnimations(&screen, 3000);
+        QMXFaceView *faces = bar->allFaceView();
+        ASSERT_EQ(ui::SoftKeyboard::shared().currentPanel(), faces);
+        ASSERT_TRUE(faces->isVisible());
+        const QRect barRect(bar->mapTo(&screen, QPoint(0, 0)), bar->size());
+        QList<QRect> shown;
+        for (int slot = 0; slot < faces->maxRank() * faces->maxRow(); ++slot) {
+            QWidget *cell = faces->cellAt(slot);
+            if (cell && cell->isVisible())
+                shown << QRect(cell->mapTo(&screen, QPoint(0, 0)), cell->size());
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        for (const QRect &cell : shown) {
+            EXPECT_GE(cell.top(), barRect.bottom() + 1) << "a face lies under the bar";
+            EXPECT_LE(cell.bottom(), screen.height() - 1);
+            for (const QRect &other : shown)
+                EXPECT_TRUE(cell == other || !cell.intersects(other)) << "faces overlap";
+        }
+        ui::SoftKeyboard::shared().resignFirstResponder(ui::SoftKeyboard::shared().firstResponder());
+    }
+}

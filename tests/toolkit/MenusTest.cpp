@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
 
 #include <QFontMetricsF>
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -127,8 +130,10 @@ TEST(DropdownMenuSizing, ContentSizeFollowsTheWidestTitleAndTheRowCount)
     } cases[] = {
         {100, 5, false, QSize(200, 300), QSize(141, 265)},
         {100, 5, true, QSize(200, 300), QSize(177, 265)},
-        {100, 6, false, QSize(200, 300), QSize(141, 300)}, // scrolls in the height it had
-        {100, 9, true, QSize(120, 180), QSize(177, 180)},
+        // More rows scroll in the height the popover had, cut to whole rows and half of the next.
+        {100, 6, false, QSize(200, 300), QSize(141, 5 * 44 + 22 + 45)},
+        {100, 9, true, QSize(120, 180), QSize(177, 2 * 44 + 22 + 45)},
+        {100, 12, false, QSize(200, 89), QSize(141, 44 + 22 + 45)},
         {0, 0, false, QSize(200, 300), QSize(41, 45)},
         {57, 1, false, QSize(200, 300), QSize(98, 89)},
     };
@@ -146,11 +151,13 @@ TEST_F(DropdownMenuTest, TitlesSizeThePopoverInTheSystemFont)
     EXPECT_EQ(menu->popover()->localSize(), expected);
     EXPECT_EQ(menu->tableData(), FiveTitles);
 
-    // Six titles: wider if need be, but as high as the popover already was.
+    // Six titles: wider if need be, and no higher than the popover already was: in its 280
+    // points whole rows and half of the next (4.5 rows and the frame).
     menu->setMenuContentSize(QSize(150, 280));
     const QStringList six = FiveTitles + QStringList{QStringLiteral("一个更长一些的标题")};
     menu->setTableData(six);
-    EXPECT_EQ(menu->popover()->contentSize(), QSize(widest(six) + 41, 280));
+    EXPECT_EQ(menu->popover()->contentSize(), QSize(widest(six) + 41, 4 * 44 + 22 + 45));
+    EXPECT_LE(menu->popover()->contentSize().height(), 280);
     EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 6);
 }
 
@@ -429,6 +436,73 @@ TEST_F(DropdownMenuTest, OneLineSeparatesTheRowsAndOnlyTheFrameClosesTheList)
     const int popoverBottom = menu->popover()->mapTo(screen.get(), QPoint(0, menu->popover()->height())).y();
     EXPECT_EQ(linesBetween(last.bottom() - 8, popoverBottom), 1);
 }
+
+// Menus of more rows than fit, at both phone sizes: no row in sight is cut by a few points (which
+// makes it look whole and hides the rows below); the list shows whole rows and then half of the
+// next, and a drag up through the list brings every row, the last one whole.
+class DropdownMenuRows : public DropdownMenuTest,
+                         public ::testing::WithParamInterface<std::tuple<int, qmxtest::PhoneSize>> {};
+
+TEST_P(DropdownMenuRows, TheLastRowInSightIsWholeOrHalfAndADragRevealsTheLast)
+{
+    const auto [count, phone] = GetParam();
+    screen->resize(phone.size);
+    QStringList titles;
+    for (int i = 1; i <= count; ++i)
+        titles << QStringLiteral("第%1行").arg(i);
+    menu->setMenuBlackgroud(2);
+    menu->setTableData(titles);
+    open();
+    ui::TableView *table = menu->tableView();
+    QWidget *viewport = table->viewport();
+    EXPECT_TRUE(screen->rect().contains(menu->popover()->panelRect())) << "the menu leaves the window";
+    const auto shownHeight = [&](int row) {
+        ui::TableViewCell *c = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        if (!c || !c->isVisibleTo(screen.get()))
+            return 0;
+        return QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()).intersected(viewport->rect()).height();
+    };
+    int whole = 0;
+    int cut = -1;
+    for (int row = 0; row < count; ++row) {
+        const int h = shownHeight(row);
+        if (h == QMXDropdownMenu::RowHeight)
+            ++whole;
+        else if (h > 0 && cut < 0)
+            cut = h;
+        else
+            EXPECT_EQ(h, 0) << "row " << row << " is cut and so is one above it";
+    }
+    if (count <= 5) {
+        EXPECT_EQ(whole, count);
+        EXPECT_LT(cut, 0);
+        return;
+    }
+    EXPECT_GE(whole, 1);
+    ASSERT_GT(cut, 0) << "nothing tells that more rows follow";
+    EXPECT_GE(cut, QMXDropdownMenu::RowHeight / 3) << "the last row in sight is cut to a sliver";
+    EXPECT_LE(cut, QMXDropdownMenu::RowHeight * 2 / 3) << "the last row in sight looks whole but is cut";
+
+    // Drags up through the list, from its lower to its upper part, until the last row is in sight.
+    const QPoint from(viewport->width() / 2, viewport->height() - 10);
+    const QPoint to(viewport->width() / 2, 10);
+    for (int drags = 0; drags < count && shownHeight(count - 1) < QMXDropdownMenu::RowHeight; ++drags) {
+        qmxtest::drag(viewport, from, to, 10, 200);
+        qmxtest::waitForAnimations(screen.get());
+    }
+    EXPECT_EQ(shownHeight(count - 1), QMXDropdownMenu::RowHeight) << "the last row cannot be reached";
+    EXPECT_TRUE(menu->popover()->isPopoverVisible()) << "a drag in the list closed the menu";
+    EXPECT_TRUE(delegate.clicks.isEmpty()) << "a drag chose a row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DropdownMenuRows,
+                         ::testing::Combine(::testing::Values(5, 6, 11, 12), ::testing::ValuesIn(qmxtest::kPhoneSizes)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, qmxtest::PhoneSize>> &info) {
+                             return std::to_string(std::get<0>(info.param)) + "_rows_"
+                                    + QString::fromLatin1(std::get<1>(info.param).name)
+                                          .replace(QLatin1Char('x'), QLatin1Char('_'))
+                                          .toStdString();
+                         });
 
 TEST_F(DropdownMenuTest, Screenshot)
 {
