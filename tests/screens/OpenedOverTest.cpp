@@ -201,6 +201,23 @@ const MenuCase kMenuCases[] = {
      },
      {QStringLiteral("is not its own"), QStringLiteral("lies under the popover's panel")},
      {QStringLiteral("is left on the screen after a tap outside it")}},
+    {"AMenuWhoseRowsRunPastItsPanel",
+     [](Screen &) {
+         auto *popover = new QMXPopover(menuRows());
+         popover->setContentSize(QSize(160, 100));
+         return popover;
+     },
+     // The screen grows the rows past the panel it asked for: the last ones lie below the panel,
+     // on the dimmed screen, yet inside the window.
+     [](Screen &screen, QMXPopover *popover) {
+         QWidget *rows = popover->contentView();
+         rows->setFixedHeight(300);
+         QCoreApplication::sendPostedEvents();
+         const QRect at(rows->mapTo(screen.window.get(), QPoint(0, 0)), rows->size());
+         EXPECT_TRUE(screen.window->rect().contains(at)) << "the rows lie inside the window";
+     },
+     {QStringLiteral("is drawn outside its panel")},
+     {}},
     {"AMenuWhosePanelLiesOutsideTheWindow",
      [](Screen &) {
          auto *popover = new QMXPopover(menuRows());

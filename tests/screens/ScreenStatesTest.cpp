@@ -4,9 +4,12 @@
 #include "ScreenContrast.h"
 #include "ScreenStates.h"
 
+#include "platform/ScrollView.h"
 #include "platform/StateKeys.h"
 #include "toolkit/QMXSegmentedControl.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -102,6 +108,66 @@ TEST(ScreenStates, PressesEachKeyAsAFingerAndWritesItsStateBesideTheScreens)
     EXPECT_FALSE(states.pressNext());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("state-4"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("opened.txt"))));
+}
+
+// A paged view of `pages` pages as wide as the window, each page a label naming it.
+struct PagedWindow {
+    std::unique_ptr<QWidget> window = screentest::whiteWindow();
+    ui::ScrollView *pager = nullptr;
+
+    explicit PagedWindow(int pages)
+    {
+        window->resize(320, 480);
+        pager = new ui::ScrollView(window.get());
+        pager->setGeometry(0, 0, 320, 480);
+        pager->setPagingEnabled(true);
+        pager->setContentSize(QSizeF(320.0 * pages, 480));
+        for (int page = 0; page < pages; ++page) {
+            auto *label = new QLabel(QStringLiteral("第%1页").arg(page + 1), pager->contentView());
+            label->setGeometry(320 * page + 100, 200, 120, 30);
+        }
+        window->show();
+    }
+};
+
+// Lets the event loop run until `done`, for at most 20 s (a hang, not a measure of time).
+bool runUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Each page after the first is reached by a finger's swipe, the last one included, and named in
+// the state the walk writes for it; the walk ends on the last page.
+TEST(ScreenStatesPages, SwipesToEveryPageUpToTheLast)
+{
+    for (const int pages : {2, 3, 4}) {
+        SCOPED_TRACE(pages);
+        PagedWindow w(pages);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ScreenStates states([&w] { return w.window.get(); }, folder.path(), ScreenStates::Walk::PagesOnly);
+        QStringList named;
+        while (states.pressNext()) {
+            ASSERT_TRUE(runUntil([&] { return !states.isMoving() && !w.pager->isDecelerating() && !w.pager->isScrollAnimating(); }));
+            QString error;
+            ASSERT_TRUE(states.saveState(&error)) << error.toStdString();
+            ASSERT_LT(named.size(), pages) << "the walk swipes on past the last page";
+            QFile pressed(QDir(folder.path()).filePath(QStringLiteral("state-%1/pressed.txt").arg(named.size() + 1)));
+            ASSERT_TRUE(pressed.open(QIODevice::ReadOnly));
+            named << QString::fromUtf8(pressed.readAll());
+        }
+        QStringList expected;
+        for (int page = 2; page <= pages; ++page)
+            expected << QStringLiteral("page %1 of %2").arg(page).arg(pages);
+        EXPECT_EQ(named, expected);
+        EXPECT_EQ(std::lround(w.pager->contentOffset().x() / 320), pages - 1) << "the walk ends on the last page";
+    }
 }
 
 } // namespace
