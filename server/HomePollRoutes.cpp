@@ -11,6 +11,8 @@
 #include "SocialStore.h"
 #include "StandinServer.h"
 
+#include "core/ChinaTime.h"
+
 namespace {
 
 struct PollCounts {
