@@ -92,21 +92,6 @@ protected:
     {
         return qmxtest::waitFor([page] { return !page->getProgressHUD() || !page->getProgressHUD()->isVisible(); }, kScreenMs);
     }
-    // What another account's own program sends, in a session of its own: the answer's JSON.
-    QJsonObject sendAs(const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields)
-    {
-        QUrlQuery form;
-        for (const auto &[key, value] : fields)
-            form.addQueryItem(key, value);
-        form.addQueryItem(QStringLiteral("userId"), userId);
-        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
-        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
-        return QJsonDocument::fromJson(reply->readAll()).object();
-    }
     // The number the badge of "新的朋友" shows on screen: its text where it is drawn, else "".
     static QString drawnBadge(FriendListController *list)
     {

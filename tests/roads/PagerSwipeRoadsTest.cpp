@@ -198,8 +198,9 @@ TEST_P(PagerSwipeRoadsTest, ADragRightOnAPagerTurnsItsPageBackAndTheScreenStays)
         EXPECT_EQ(nav()->count(), depth);
         EXPECT_EQ(ui::frame(nav()).x(), 0) << "the screen was left slid aside";
         EXPECT_FALSE(nav()->isMoving());
-        if (autoTurning)
+        if (autoTurning) {
             EXPECT_FALSE(autoTurning->isAutoScrolling()) << "the banner turns by itself again";
+        }
         qmxtest::screenshot(window(), QStringLiteral("roads_pager_turned_back_%1_%2").arg(k).arg(GetParam()));
 
         // The same drag on the title bar, which moves nothing sideways, takes the screen back.

@@ -38,8 +38,14 @@
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +95,23 @@ protected:
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1 && root()->isViewLoaded(); }, kScreenMs));
+    }
+
+    // What another program of the account `userId` sends, in a session of its own: a form POST of
+    // `fields` to `path`; the answer's JSON.
+    QJsonObject sendAs(const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields)
+    {
+        QUrlQuery form;
+        for (const auto &[key, value] : fields)
+            form.addQueryItem(key, value);
+        form.addQueryItem(QStringLiteral("userId"), userId);
+        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
+        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
+        return QJsonDocument::fromJson(reply->readAll()).object();
     }
 
     void TearDown() override
