@@ -204,18 +204,11 @@ TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
     const qsizetype before = list->friendTableView()->friendList().size();
-    QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
-    ASSERT_NE(entry, nullptr);
-    qmxtest::tap(entry);
-    auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
-    ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
-    ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
+    NewReqFriendListController *requests = newFriendsOf(list);
+    ASSERT_NE(requests, nullptr);
     EXPECT_EQ(qmxtest::findByText(requests, NewReqFriendListController::TipsText), nullptr);
     // Past requests are listed too; the one waiting for the answer is the badge's.
-    QStringList waiting;
-    for (const FriendRecord &r : requests->tableData())
-        if (r.status == 2)
-            waiting << r.userId;
+    const QStringList waiting = waitingRequests(requests);
     ASSERT_EQ(waiting.size(), 1);
     const QString newFriend = waiting.first();
     QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
@@ -259,16 +252,9 @@ TEST_F(FriendRoadsTest, TheNewFriendsBadgeCountsTheRequestsItsListThenShows)
         << "with " << expected.toStdString() << " requests waiting the badge reads \"" << drawnBadge(list).toStdString() << '"';
     const QString shown = drawnBadge(list);
 
-    QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
-    ASSERT_NE(entry, nullptr);
-    qmxtest::tap(entry);
-    auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
-    ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
-    ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
-    QStringList waiting;
-    for (const FriendRecord &r : requests->tableData())
-        if (r.status == 2)
-            waiting << r.userId;
+    NewReqFriendListController *requests = newFriendsOf(list);
+    ASSERT_NE(requests, nullptr);
+    const QStringList waiting = waitingRequests(requests);
     EXPECT_EQ(QString::number(waiting.size()), shown) << waiting.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(waiting.contains(second));
 }

@@ -165,20 +165,10 @@ protected:
         if (!list)
             return nullptr;
         EXPECT_TRUE(qmxtest::waitFor([list] { return !list->friendTableView()->isRequestOutstanding(); }, kScreenMs));
-        QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
-        EXPECT_NE(entry, nullptr);
-        if (!entry)
+        NewReqFriendListController *requests = newFriendsOf(list);
+        if (!requests)
             return nullptr;
-        qmxtest::tap(entry);
-        auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
-        EXPECT_NE(requests, nullptr) << "on " << topName().toStdString();
-        if (!requests || !qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs))
-            return nullptr;
-        QStringList waiting;
-        for (const FriendRecord &r : requests->tableData())
-            if (r.status == 2)
-                waiting << r.userId;
-        EXPECT_EQ(waiting, QStringList{from});
+        EXPECT_EQ(waitingRequests(requests), QStringList{from});
         return requests;
     }
     // Back from 新的朋友 and the friend list to the home screen by their back keys.
@@ -422,17 +412,9 @@ TEST_F(NoticeRoadsTest, ARequestAcceptedInNewFriendsAsksNoMoreAndItsSenderIsNoLo
     auto *list = waitForTop<FriendListController>(QStringLiteral("FriendListController"));
     ASSERT_NE(list, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([list] { return !list->friendTableView()->isRequestOutstanding(); }, kScreenMs));
-    QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
-    ASSERT_NE(entry, nullptr);
-    qmxtest::tap(entry);
-    auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
-    ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
-    ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
-    QStringList waiting;
-    for (const FriendRecord &r : requests->tableData())
-        if (r.status == 2)
-            waiting << r.userId;
-    ASSERT_EQ(waiting, QStringList{newcomer});
+    NewReqFriendListController *requests = newFriendsOf(list);
+    ASSERT_NE(requests, nullptr);
+    ASSERT_EQ(waitingRequests(requests), QStringList{newcomer});
     QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
     ASSERT_NE(accept, nullptr);
     qmxtest::tap(accept);

@@ -17,6 +17,8 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/RootController.h"
 #include "core/Session.h"
+#include "friends/FriendRecord.h"
+#include "friends/NewReqFriendListController.h"
 #include "home/HomeViewController.h"
 #include "home/MainLeftMenuView.h"
 #include "net/BaseUrls.h"
@@ -95,6 +97,33 @@ protected:
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1 && root()->isViewLoaded(); }, kScreenMs));
+    }
+
+    // 新的朋友 on the friend list `list` tapped as a finger taps it: its screen once its requests
+    // have loaded, else nullptr (with the failure reported).
+    NewReqFriendListController *newFriendsOf(QWidget *list)
+    {
+        QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
+        EXPECT_NE(entry, nullptr) << "no 新的朋友 on the friend list";
+        if (!entry)
+            return nullptr;
+        qmxtest::tap(entry);
+        auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+        EXPECT_NE(requests, nullptr) << "on " << topName().toStdString();
+        if (!requests || !qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs)) {
+            ADD_FAILURE() << "新的朋友 did not load";
+            return nullptr;
+        }
+        return requests;
+    }
+    // The users whose requests wait for an answer on 新的朋友 (past requests are listed too).
+    static QStringList waitingRequests(const NewReqFriendListController *requests)
+    {
+        QStringList waiting;
+        for (const FriendRecord &r : requests->tableData())
+            if (r.status == 2)
+                waiting << r.userId;
+        return waiting;
     }
 
     // What another program of the account `userId` sends, in a session of its own: a form POST of
