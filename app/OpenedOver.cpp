@@ -148,12 +148,8 @@ std::optional<QPoint> pointOutside(const QWidget *window, const QRect &keepOff, 
     // A tap on a field that takes text raises its keyboard: that is no tap outside.
     const auto onField = [window](const QPoint &p) {
         for (const QWidget *w = window->childAt(p); w && w != window; w = w->parentWidget()) {
-            if (const auto *line = qobject_cast<const QLineEdit *>(w))
-                return !line->isReadOnly();
-            if (const auto *text = qobject_cast<const QTextEdit *>(w))
-                return !text->isReadOnly();
-            if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-                return !plain->isReadOnly();
+            if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w))
+                return ui::SoftKeyboard::takesText(w);
         }
         return false;
     };

@@ -10,7 +10,6 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>

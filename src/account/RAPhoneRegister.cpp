@@ -13,12 +13,10 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 

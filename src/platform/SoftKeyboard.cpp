@@ -146,8 +146,9 @@ bool isLandscape(const QWidget *window)
     return window->width() > window->height();
 }
 
-// A line edit or text edit that takes text now.
-bool takesText(const QWidget *field)
+} // namespace
+
+bool SoftKeyboard::takesText(const QWidget *field)
 {
     if (!field || !field->isEnabled() || !field->isVisible())
         return false;
@@ -160,6 +161,8 @@ bool takesText(const QWidget *field)
     return false;
 }
 
+namespace {
+
 // The field that takes text a mouse event on `object` is for: a line edit, or a text edit whose
 // viewport got it; nullptr for anything else.
 QWidget *textFieldOf(QObject *object)
@@ -168,11 +171,11 @@ QWidget *textFieldOf(QObject *object)
     if (!widget)
         return nullptr;
     if (qobject_cast<QLineEdit *>(widget))
-        return takesText(widget) ? widget : nullptr;
+        return SoftKeyboard::takesText(widget) ? widget : nullptr;
     auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
     if (!area || area->viewport() != widget)
         return nullptr;
-    return takesText(area) ? area : nullptr;
+    return SoftKeyboard::takesText(area) ? area : nullptr;
 }
 
 // Every tap on a field that takes text is watched from the start.
@@ -254,11 +257,10 @@ void SoftKeyboard::pressReturnKey()
         }
         if (key != ReturnKey::Done)
             return;
-        // The field handed its editing on to another field that takes text: the keyboard goes
-        // with it, as on a form whose return key leads to the next field.
-        QWidget *now = field ? field->window()->focusWidget() : nullptr;
-        if (field && now && now != field && m_firstResponder == field && takesText(now) && isRaisedOnTap(now)) {
-            becomeFirstResponder(now);
+        // The field handed its editing on to another field (a form whose return key leads to the
+        // next one): the keyboard goes with the focus.
+        if (field && field->window()->focusWidget() != field) {
+            followFocusFrom(field);
             return;
         }
     }
@@ -275,15 +277,7 @@ bool SoftKeyboard::eventFilter(QObject *watched, QEvent *event)
         // its editing ends and the keyboard goes down with it, unless the focus came back or
         // moved on to another field that takes text, which then has the keyboard.
         QWidget *field = m_firstResponder;
-        QTimer::singleShot(0, field, [this, field] {
-            QWidget *now = field->window()->focusWidget();
-            if (m_firstResponder != field || now == field)
-                return;
-            if (now && takesText(now) && isRaisedOnTap(now))
-                becomeFirstResponder(now);
-            else
-                resignFirstResponder(field);
-        });
+        QTimer::singleShot(0, field, [this, field] { followFocusFrom(field); });
         return QObject::eventFilter(watched, event);
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
@@ -302,6 +296,17 @@ bool SoftKeyboard::eventFilter(QObject *watched, QEvent *event)
         raiseTapped(field);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SoftKeyboard::followFocusFrom(QWidget *field)
+{
+    QWidget *now = field->window()->focusWidget();
+    if (m_firstResponder != field || now == field)
+        return;
+    if (now && takesText(now) && isRaisedOnTap(now))
+        becomeFirstResponder(now);
+    else
+        resignFirstResponder(field);
 }
 
 void SoftKeyboard::raiseTapped(QWidget *field)

@@ -68,6 +68,8 @@ public:
     // view) once the tap has been handled, unless the field already has it or raises it itself
     // (setRaisedOnTap(field, false): a view that asks its delegate first).
     static void setRaisedOnTap(QWidget *field, bool on);
+    // A line edit or text edit that takes text now (shown, enabled, not read-only).
+    static bool takesText(const QWidget *field);
     static bool isRaisedOnTap(const QWidget *field);
     // A field the screen takes the focus from (clearFocus, another widget's setFocus) stops
     // being the first responder, as if resigned.
@@ -133,6 +135,9 @@ private:
     SoftKeyboard();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void raiseTapped(QWidget *field);
+    // The screen moved the focus away from the first responder `field`: the keyboard follows it
+    // to another field that takes text, else goes down; nothing when the focus came back.
+    void followFocusFrom(QWidget *field);
     InputViewHost *hostFor(QWidget *window);
     void show(QWidget *field);
     void post(const QString &name);
